@@ -1,0 +1,182 @@
+// The Linux file system behind the FileSystem interface: thin wrappers over
+// open, lseek, read, write and readdir. Every descriptor is close-on-exec.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/file_system.h"
+#include "common/text.h"
+
+namespace kismo {
+namespace {
+
+std::u16string describeErrno(int error) { return decodeText(std::strerror(error)); }
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { release(); }
+  int get() const { return fd_; }
+  int release() {
+    const int result = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixInputFile final : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+
+  bool seek(std::int64_t offset) override {
+    if (offset < 0) return fail(EINVAL);
+    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) return fail(errno);
+    return true;
+  }
+
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const auto count = ::read(fd_.get(), buffer, size);
+      if (count >= 0) return count;
+      if (errno != EINTR) return fail(errno), -1;
+    }
+  }
+
+  std::u16string error() const override { return error_; }
+
+ private:
+  bool fail(int error) {
+    error_ = describeErrno(error);
+    return false;
+  }
+
+  Descriptor fd_;
+  std::u16string error_;
+};
+
+class PosixOutputFile final : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+
+  bool write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const auto count = ::write(fd_.get(), bytes.data(), bytes.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return fail(errno);
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+  }
+
+  bool close() override { return fd_.release() == 0 || fail(errno); }
+
+  std::u16string error() const override { return error_; }
+
+ private:
+  bool fail(int error) {
+    error_ = describeErrno(error);
+    return false;
+  }
+
+  Descriptor fd_;
+  std::u16string error_;
+};
+
+bool isRegularPath(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+class PosixDirectoryListing final : public DirectoryListing {
+ public:
+  PosixDirectoryListing(DIR* directory, std::string path, std::string suffix)
+      : directory_(directory), path_(std::move(path)), suffix_(std::move(suffix)) {}
+  ~PosixDirectoryListing() override { ::closedir(directory_); }
+  PosixDirectoryListing(const PosixDirectoryListing&) = delete;
+  PosixDirectoryListing& operator=(const PosixDirectoryListing&) = delete;
+
+  std::optional<std::u16string> nextName() override {
+    while (const dirent* entry = ::readdir(directory_)) {
+      const std::string_view name = entry->d_name;
+      if (name.empty() || name.front() == '.' || !name.ends_with(suffix_)) continue;
+      if (entry->d_type == DT_REG || (entry->d_type != DT_DIR && isRegularPath(path_ + std::string(name)))) {
+        return decodeText(name);
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  DIR* directory_;
+  std::string path_;
+  std::string suffix_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override {
+    const int fd = ::open(encodeUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = describeErrno(errno);
+      return nullptr;
+    }
+    return std::make_unique<PosixInputFile>(fd);
+  }
+
+  std::unique_ptr<OutputFile> openWrite(std::u16string_view path, std::u16string& error) override {
+    const int fd = ::open(encodeUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = describeErrno(errno);
+      return nullptr;
+    }
+    return std::make_unique<PosixOutputFile>(fd);
+  }
+
+  bool isOrdinaryFile(std::u16string_view path) override { return isRegularPath(encodeUtf8(path)); }
+
+  std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory,
+                                              std::u16string_view suffix,
+                                              std::u16string& error) override {
+    std::string path = encodeUtf8(directory);
+    if (!path.empty() && path.back() != '/') path += '/';
+    DIR* handle = ::opendir(path.empty() ? "." : path.c_str());
+    if (handle == nullptr) {
+      error = describeErrno(errno);
+      return nullptr;
+    }
+    return std::make_unique<PosixDirectoryListing>(handle, std::move(path), encodeUtf8(suffix));
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> FileSystem::readWholeFile(std::u16string_view path) {
+  if (!isOrdinaryFile(path)) return std::nullopt;
+  std::u16string error;
+  auto file = openRead(path, error);
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const auto count = file->read(buffer, sizeof buffer);
+    if (count < 0) return std::nullopt;
+    if (count == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+FileSystem& systemFileSystem() {
+  static PosixFileSystem instance;
+  return instance;
+}
+
+}  // namespace kismo
