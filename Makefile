@@ -19,7 +19,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD)/bench/run-all
+	for script in bench/*/run.sh; do $$script $(BUILD); done
 
 clean:
 	rm -rf $(BUILD)

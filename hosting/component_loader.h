@@ -1,0 +1,22 @@
+// The client side of the component hosting: finds a class in the registry
+// file by its programmatic name, loads its library and creates an object.
+//
+// The registry is $KISMO_REGISTRY when that is set, else
+// $XDG_DATA_HOME/kismo/registry.ini (~/.local/share/kismo/registry.ini).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "hosting/component_abi.h"
+
+namespace kismo::hosting {
+
+// Creates an object of the class registered under `progId` and asks it for
+// `iid`. On failure returns the failed HRESULT (REGDB_E_CLASSNOTREG for an
+// unknown name, for example), leaves `*out` null and sets `error` to a
+// message that names the problem.
+abi::HRESULT createInstanceByProgId(std::u16string_view progId, const abi::GUID& iid,
+                                    void** out, std::u16string& error);
+
+}  // namespace kismo::hosting
