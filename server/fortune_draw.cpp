@@ -72,7 +72,7 @@ bool FortuneDraw::bGetFortune(std::u16string& text) {
       text.clear();
       environment_.events.yield();
       LuckyPick pick;
-      if (bGetLuckyFile(pick) && !ruledOut_.test(pick.number)) {
+      if (pickUnread(pick)) {
         switch (readFortune(pick, text)) {
           case Outcome::accepted:
             return true;
@@ -92,6 +92,14 @@ bool FortuneDraw::bGetFortune(std::u16string& text) {
   } catch (const std::exception& error) {
     return fail(describeError(error));
   }
+}
+
+bool FortuneDraw::pickUnread(LuckyPick& pick) {
+  while (!everyNumberRuledOut()) {
+    if (!bGetLuckyFile(pick)) return false;
+    if (!ruledOut_.test(pick.number)) return true;
+  }
+  return false;
 }
 
 FortuneDraw::Outcome FortuneDraw::readFortune(const LuckyPick& pick, std::u16string& text) {

@@ -7,9 +7,10 @@
 // drawn. A draw that can never succeed ends with a message: at once when the
 // counts add up to 0 or less or overflow a Long, and otherwise as soon as
 // every reachable number has been ruled out (read and found outside the
-// window, or failing the same way at every pick). Ruled-out numbers are not
-// read again, and picking one simply starts the next pass, so the fortunes
-// that fit keep equal chances.
+// window, or failing the same way at every pick). A pick that lands on a
+// ruled-out number is simply drawn again, without reading or yielding, so
+// the fortunes that fit keep equal chances and each pass reads a fortune
+// not read before: a draw makes at most one pass per reachable number.
 #pragma once
 
 #include <bitset>
@@ -51,6 +52,9 @@ class FortuneDraw {
  private:
   enum class Outcome { accepted, rejected, failed };
 
+  // Picks until a number that was not ruled out comes up, without a pass
+  // of its own for each; false when a pick fails or none is left.
+  bool pickUnread(LuckyPick& pick);
   Outcome readFortune(const LuckyPick& pick, std::u16string& text);
   void ruleOut(std::int16_t number);
   bool everyNumberRuledOut() const;

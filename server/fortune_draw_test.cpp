@@ -124,6 +124,7 @@ TEST(FortuneDraw, GivesUpOnceEveryReachableFortuneWasReadAndRejected) {
   EXPECT_FALSE(fixture.draw().bGetFortune(text));
   EXPECT_EQ(fixture.sLastError, u"ZELNOR: No fortunes of specified size can be found!");
   EXPECT_EQ(fixture.fake.files.use(u16(path)).opens, 32767);
+  EXPECT_EQ(fixture.fake.events.yields, 32767);
   EXPECT_EQ(fixture.iLastLen, 16);
 }
 
@@ -144,9 +145,10 @@ TEST(FortuneDraw, LengthWindowBoundsAreInclusiveBelowAndExclusiveAbove) {
     ASSERT_TRUE(fixture.draw().bGetFortune(text));
     EXPECT_EQ(fixture.iLastLen, c.length);
     EXPECT_EQ(text.size(), static_cast<std::size_t>(c.length));
-    // The rejected fortune was read once; its second pick read nothing.
+    // The rejected fortune was read once; picking it again read nothing
+    // and made no pass of its own.
     EXPECT_EQ(fixture.fake.files.use(u16(path)).opens, 2);
-    EXPECT_EQ(fixture.fake.events.yields, 3);
+    EXPECT_EQ(fixture.fake.events.yields, 2);
   }
 }
 
