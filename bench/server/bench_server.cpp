@@ -3,9 +3,11 @@
 // cannot do without.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,9 +68,10 @@ void BM_Draw(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw);
 
-void readAt(const std::string& path, off_t offset, char* buffer, std::size_t size) {
+// Open, read `size` bytes, close; `position` moves there before reading.
+void readFile(const std::string& path, char* buffer, std::size_t size, std::optional<off_t> position = {}) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  ::lseek(fd, offset, SEEK_SET);
+  if (position) ::lseek(fd, *position, SEEK_SET);
   benchmark::DoNotOptimize(::read(fd, buffer, size));
   ::close(fd);
 }
@@ -80,11 +83,33 @@ void BM_DrawFloor(benchmark::State& state) {
   char buffer[4096];
   for (auto _ : state) {
     const int n = static_cast<int>(engine() % kFortunes);
-    readAt(index, testing::kTableAt + 4 * n, buffer, 4);
-    readAt(d.drawText, d.offsets[n], buffer, static_cast<std::size_t>(d.offsets[n + 1] - d.offsets[n]));
+    readFile(index, buffer, 4, testing::kTableAt + 4 * n);
+    readFile(d.drawText, buffer, static_cast<std::size_t>(d.offsets[n + 1] - d.offsets[n]), d.offsets[n]);
   }
 }
 BENCHMARK(BM_DrawFloor);
+
+// The floor with the two costs the draw takes on by design: the existence
+// test of the text file, and reading it 128 bytes at a time up to the
+// delimiter that ends the fortune.
+void BM_DrawFloorWithExistenceTestAndChunks(benchmark::State& state) {
+  const auto& d = data();
+  const std::string index = d.drawText + ".dat";
+  std::mt19937 engine(1);
+  char buffer[128];
+  for (auto _ : state) {
+    const int n = static_cast<int>(engine() % kFortunes);
+    struct stat info;
+    benchmark::DoNotOptimize(::stat(d.drawText.c_str(), &info));
+    readFile(index, buffer, 4, testing::kTableAt + 4 * n);
+    const int fd = ::open(d.drawText.c_str(), O_RDONLY | O_CLOEXEC);
+    ::lseek(fd, d.offsets[n], SEEK_SET);
+    // The delimiter is the second-last byte of the fortune's span.
+    for (std::int32_t read = 0; read < d.offsets[n + 1] - d.offsets[n] - 1;) read += ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+  }
+}
+BENCHMARK(BM_DrawFloorWithExistenceTestAndChunks);
 
 void BM_Build(benchmark::State& state) {
   const CatalogueRequest request{decodeText(data().buildDir.path().string()), u"", {}};
@@ -105,7 +130,7 @@ void BM_BuildFloor(benchmark::State& state) {
     while (const dirent* entry = ::readdir(listing)) {
       const std::size_t length = std::strlen(entry->d_name);
       if (length < 4 || std::strcmp(entry->d_name + length - 4, ".dat") != 0) continue;
-      readAt(directory + entry->d_name, 0, header, sizeof header);
+      readFile(directory + entry->d_name, header, sizeof header);
     }
     ::closedir(listing);
   }
@@ -122,7 +147,7 @@ void BM_GiveUpWhenNoneFits(benchmark::State& state) {
   fortune.put_iLimitLength(12);
   for (auto _ : state) benchmark::DoNotOptimize(fortune.get_sFortune());
 }
-BENCHMARK(BM_GiveUpWhenNoneFits)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GiveUpWhenNoneFits)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 }  // namespace kismo
