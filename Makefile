@@ -1,9 +1,12 @@
 # The two commands: `make run` sets up and shows a fortune, `make test` sets
-# up and runs every test. Both install missing packages first.
+# up and runs every test: the plain build, the same suite under the address,
+# leak and undefined-behaviour sanitizers, and a short run of every fuzz
+# target. `make fuzz FUZZ_SECONDS=N` runs each fuzz target for N seconds.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps build bench clean
+.PHONY: run test deps build bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -17,9 +20,14 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	tools/sanitized-test.sh $(BUILD)-asan $(JOBS)
+	tools/fuzz.sh $(BUILD)-fuzz 6 $(JOBS)
+
+fuzz: deps
+	tools/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(JOBS)
 
 bench: build
 	for script in bench/*/run.sh; do $$script $(BUILD); done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
