@@ -16,12 +16,21 @@ std::u16string_view trimBlanks(std::u16string_view text) {
   return text;
 }
 
+bool isQuote(char16_t c) { return c == u'"' || c == u'\''; }
+
 std::u16string_view unquote(std::u16string_view value) {
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-      value.back() == value.front()) {
+  if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front()) {
     return value.substr(1, value.size() - 2);
   }
   return value;
+}
+
+// A value that reading would change (blanks at its ends, or a pair of
+// quotes around it) is written inside a pair of double quotes, which the
+// reader takes off again.
+std::u16string quotedIfNeeded(std::u16string_view value) {
+  if (unquote(trimBlanks(value)) == value) return std::u16string(value);
+  return u"\"" + std::u16string(value) + u"\"";
 }
 
 void parseLine(std::u16string_view line, std::vector<IniSection>& sections) {
@@ -70,7 +79,7 @@ std::u16string IniDocument::toText() const {
   for (const auto& section : sections_) {
     text += u"[" + section.name + u"]\n";
     for (const auto& entry : section.entries) {
-      text += entry.key + u"=" + entry.value + u"\n";
+      text += entry.key + u"=" + quotedIfNeeded(entry.value) + u"\n";
     }
   }
   return text;

@@ -52,6 +52,16 @@ TEST(IniDocument, TextRoundTrips) {
   EXPECT_EQ(again.find(u"A", u"k"), u"v");
 }
 
+TEST(IniDocument, ValuesThatReadingWouldChangeRoundTripUnchanged) {
+  const std::u16string values[] = {u" leading", u"trailing\t", u"\"quoted\"", u"'single'", u"''",
+                                   u"\"", u"\"half", u" \"both\" ", u"plain"};
+  IniDocument document = IniDocument::parse(u"[S]\n");
+  for (const auto& value : values) document.sections()[0].entries.push_back({u"k", value});
+  const auto again = IniDocument::parse(document.toText());
+  ASSERT_EQ(again.sections()[0].entries.size(), std::size(values));
+  for (std::size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(again.sections()[0].entries[i].value, values[i]);
+}
+
 TEST(ParseIniInteger, ReadsLeadingDecimalDigits) {
   struct Case {
     const char16_t* text;

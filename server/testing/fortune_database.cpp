@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,14 @@ std::u16string normalised(std::string_view fortune) {
     }
   }
   return normal;
+}
+
+CutFortune cutFortune(std::string_view text, std::size_t offset, char delimiter) {
+  text.remove_prefix(std::min(offset, text.size()));
+  const auto end = text.find(std::string{'\n', delimiter});
+  CutFortune fortune{std::string(text.substr(0, end)), end != std::string_view::npos};
+  if (!fortune.delimited && fortune.bytes.ends_with('\n')) fortune.bytes.pop_back();
+  return fortune;
 }
 
 std::u16string u16(std::string_view utf8) { return decodeText(utf8); }

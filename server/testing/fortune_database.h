@@ -43,6 +43,15 @@ inline constexpr std::size_t kTableAt = 24;
 // CR LF, decoded to UTF-16.
 std::u16string normalised(std::string_view fortune);
 
+// The bytes of the fortune that starts at `offset` of a text file, cut the
+// plain way: up to the first line feed followed by the delimiter or, when
+// none follows, to the end of the file without its last line feed.
+struct CutFortune {
+  std::string bytes;
+  bool delimited = false;  // a delimiter line ended it
+};
+CutFortune cutFortune(std::string_view text, std::size_t offset, char delimiter);
+
 std::u16string u16(std::string_view utf8);
 
 }  // namespace kismo::testing
