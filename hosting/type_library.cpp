@@ -5,6 +5,7 @@
 #include "hosting/elf_section_reader.h"
 #include "hosting/embedded_data.h"
 #include "hosting/guid_text.h"
+#include "hosting/registry.h"
 
 namespace kismo::hosting {
 namespace {
@@ -93,6 +94,21 @@ std::optional<TypeLibrary> readTypeLibrary(FileSystem& files, std::u16string_vie
   auto library = parseTypeLibrary(decodeText(*bytes), error);
   if (!library) error = std::u16string(path) + u": " + error;
   return library;
+}
+
+std::optional<TypeLibrary> readRegisteredTypeLibrary(FileSystem& files, std::u16string_view registry,
+                                                     std::u16string_view progId,
+                                                     std::u16string& error) {
+  RegisteredClass registered;
+  if (abi::failed(findClass(files, registry, progId, registered, error))) return std::nullopt;
+  const auto file = registered.typeLibraryId
+                        ? findTypeLibraryFile(files, registry, *registered.typeLibraryId)
+                        : std::nullopt;
+  if (!file) {
+    error = u"No type library is registered for " + std::u16string(progId);
+    return std::nullopt;
+  }
+  return readTypeLibrary(files, *file, error);
 }
 
 bool isSelfRegistering(FileSystem& files, std::u16string_view path, std::u16string& error) {

@@ -49,6 +49,12 @@ std::optional<TypeLibrary> parseTypeLibrary(std::u16string_view text, std::u16st
 std::optional<TypeLibrary> readTypeLibrary(FileSystem& files, std::u16string_view path,
                                            std::u16string& error);
 
+// The type library registered for the class of `progId`, read from its
+// file; nothing, with `error` set, when any link of the chain is missing.
+std::optional<TypeLibrary> readRegisteredTypeLibrary(FileSystem& files, std::u16string_view registry,
+                                                     std::u16string_view progId,
+                                                     std::u16string& error);
+
 // True when the library file at `path` carries a version block with the
 // entry OLESelfRegister; otherwise false with `error` saying what is missing.
 bool isSelfRegistering(FileSystem& files, std::u16string_view path, std::u16string& error);
