@@ -146,7 +146,10 @@ struct Dispatcher {
   // fails with a description in `lastError` gives DISP_E_EXCEPTION with
   // that description and the slot's code in `exception`. `lastError` is the
   // record the slots write; the caller empties it before the call, so that
-  // only the slot called here can fill it.
+  // only the slot called here can fill it. A get writes over `result`
+  // without clearing it first, so the caller passes an empty VARIANT (one it
+  // has not initialised may hold anything, and freeing that would be worse
+  // than a leak).
   abi::HRESULT invoke(void* object, const CallError& lastError, std::int32_t dispid,
                       std::uint16_t flags, abi::DISPPARAMS* params, abi::VARIANT* result,
                       abi::EXCEPINFO* exception, std::uint32_t* argErr) const;

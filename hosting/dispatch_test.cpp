@@ -42,6 +42,7 @@ class SampleDispatch : public ::testing::Test {
 
   abi::HRESULT getByName(const char16_t* name, OwnedVariant& result, abi::EXCEPINFO* exception = nullptr) {
     abi::DISPPARAMS none{nullptr, nullptr, 0, 0};
+    clearVariant(result.get());  // Invoke writes over what it is given
     return object->Invoke(idOf(name), nullptr, 0, abi::DISPATCH_PROPERTYGET, &none, &result.get(),
                           exception, nullptr);
   }

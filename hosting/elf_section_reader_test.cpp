@@ -64,6 +64,7 @@ std::string damagedCopy(const kismo::testing::TempDir& dir, const char* name,
 Elf64_Ehdr* headerOf(std::string& bytes) { return reinterpret_cast<Elf64_Ehdr*>(bytes.data()); }
 
 TEST(ElfSectionReader, DamagedFilesGiveAnErrorNamingTheFile) {
+  ASSERT_GT(kismo::testing::readFile(builtFile("libkismo_sample.so")).size(), 4096u);
   kismo::testing::TempDir dir;
   struct Damage {
     const char* name;
