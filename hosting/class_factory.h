@@ -3,6 +3,8 @@
 // it.
 #pragma once
 
+#include <atomic>
+
 #include "hosting/component_abi.h"
 
 namespace kismo::hosting {
@@ -26,7 +28,7 @@ class ClassFactory final : public abi::IClassFactory {
   abi::HRESULT LockServer(std::int32_t lock) override;
 
  private:
-  std::uint32_t references_ = 1;
+  std::atomic<std::uint32_t> references_{1};
   ObjectCreator create_;
 };
 

@@ -192,5 +192,16 @@ TEST(SelfRegistration, RegistersTheAbsolutePathAndUnregistersAgain) {
   EXPECT_EQ(kismo::testing::readFile(registry.path()), "[Kept]\nKey=Value\n");
 }
 
+TEST(SelfRegistration, ReportsARegistryThatCannotBeWritten) {
+  PrivateRegistry registry;
+  std::filesystem::create_directory(registry.path());
+  std::u16string error;
+  EXPECT_EQ(runSelfRegistration(u16(builtFile("libkismo_sample.so")), RegistrationAction::Register, error),
+            abi::E_FAIL);
+  EXPECT_NE(error.find(u"DllRegisterServer of "), std::u16string::npos) << encodeUtf8(error);
+  EXPECT_NE(error.find(u16(registry.path())), std::u16string::npos) << encodeUtf8(error);
+  EXPECT_TRUE(std::filesystem::is_directory(registry.path()));
+}
+
 }  // namespace
 }  // namespace kismo::hosting
