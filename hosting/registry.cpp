@@ -55,6 +55,16 @@ std::u16string notRegistered(std::u16string_view progId, std::u16string_view why
   return u"Class not registered: " + std::u16string(progId) + u" (" + std::u16string(why) + u")";
 }
 
+// A line break in a value would end its line and could start a section of
+// its own.
+bool fitsOnOneLine(const ClassRegistration& entry) {
+  for (const auto* value : {&entry.progId, &entry.libraryPath, &entry.typeLibraryName,
+                            &entry.helpText, &entry.typeLibraryVersion}) {
+    if (value->find_first_of(u"\r\n") != std::u16string::npos) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string registryPath() {
@@ -72,6 +82,10 @@ std::u16string registryPath() {
 
 bool registerClass(FileSystem& files, std::u16string_view registry,
                    const ClassRegistration& entry, std::u16string& error) {
+  if (!fitsOnOneLine(entry)) {
+    error = u"Cannot register " + entry.progId + u": a name or path holds a line break";
+    return false;
+  }
   auto document = loadForUpdate(files, registry, error);
   if (!document) return false;
   const auto classId = guidToU16(entry.classId);

@@ -48,7 +48,8 @@ struct ClassRegistration {
 // Enters `entry`, replacing any earlier entries of the same name, class and
 // type library, and creates the registry's folder when needed. A registry
 // that exists but cannot be read is left alone and the call fails, so that
-// no entry of others is lost.
+// no entry of others is lost; so is an entry whose names or path hold a line
+// break, which would write lines of its own into the file.
 bool registerClass(FileSystem& files, std::u16string_view registry,
                    const ClassRegistration& entry, std::u16string& error);
 

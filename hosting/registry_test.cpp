@@ -139,6 +139,17 @@ TEST(Registry, AnUnreadableRegistryIsLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+TEST(Registry, APathWithALineBreakCannotWriteSectionsOfItsOwn) {
+  TempDir dir;
+  const auto path = dir.write("registry.ini", kOthers);
+  auto sneaky = entry();
+  sneaky.libraryPath = u"/tmp/x.so\n[ProgID:Other.Thing]\nCLSID={BBBBBBBB-BBBB-BBBB-BBBB-BBBBBBBBBBBB}";
+  std::u16string error;
+  EXPECT_FALSE(registerClass(systemFileSystem(), u16(path), sneaky, error));
+  EXPECT_NE(error.find(u"line break"), std::u16string::npos);
+  EXPECT_EQ(readFile(path), kOthers);
+}
+
 TEST(Registry, LookupsOfMissingOrMalformedEntriesNameTheProblem) {
   TempDir dir;
   const std::string classLine = "[CLSID:{11111111-2222-3333-0102-030405060708}]\n";
