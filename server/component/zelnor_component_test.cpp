@@ -1,6 +1,6 @@
 // libzelnor.so as its clients see it: loaded through the registry, used
 // through the `_Fortune` slots and by name, on real fortune databases made
-// by strfile.
+// by strfile (see server/testing/fortune_database.h).
 #include <dlfcn.h>
 
 #include <array>
@@ -21,6 +21,7 @@
 #include "hosting/type_library.h"
 #include "hosting/variant.h"
 #include "server/fortune_interface.h"
+#include "server/testing/fortune_database.h"
 
 namespace kismo {
 namespace {
@@ -54,17 +55,12 @@ bool isLoaded() {
 class FortuneDirectory {
  public:
   FortuneDirectory() {
-    add("short", "Only one fortune.\n%\n");
-    add("long", "A second, longer fortune for the tests.\n%\n");
+    kismo::testing::makeDatabase(dir_, "short", {"Only one fortune."});
+    kismo::testing::makeDatabase(dir_, "long", {"A second, longer fortune for the tests."});
   }
   std::u16string path() const { return decodeText(dir_.path().string()); }
 
  private:
-  void add(const std::string& name, const std::string& text) {
-    const auto file = dir_.write(name, text);
-    const auto command = "strfile -s '" + file + "' '" + file + ".dat'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  }
   kismo::testing::TempDir dir_;
 };
 

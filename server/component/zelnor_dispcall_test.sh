@@ -14,6 +14,8 @@ check() {  # check LABEL COMMAND...: the command must succeed
 mkdir "$work/fortunes"
 printf 'Two lines\nof wisdom.\n%%\n' >"$work/fortunes/wisdom"
 strfile -s "$work/fortunes/wisdom" "$work/fortunes/wisdom.dat" || exit 1
+# The server reads index layout version 1; strfile writes a later one.
+printf '\000\000\000\001' | dd of="$work/fortunes/wisdom.dat" bs=1 conv=notrunc status=none
 "$build/regsvr" "$build/libzelnor.so" >/dev/null || exit 1
 
 "$build/dispcall" -0 Zelnor.Fortune "sFortuneDir=$work/fortunes" sFortune iFortuneLen LastError >"$work/out"
