@@ -97,7 +97,7 @@ if [[ -x "$build/regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/
   check "window mode without display" "$status $out" $'0 A single fortune\nover two lines.'
   check "window mode saves" "$(content "$work/saved/shown.txt")" "$fortune|"
 
-  kismo -UFF=missing
+  kismo -FD="$work/no fortunes here"
   check "failed draw status" "$status" 1
   [[ "$err" == "Kismo: ZELNOR: "* ]] || { echo "FAIL failed draw message: $err"; failures=$((failures + 1)); }
 else
