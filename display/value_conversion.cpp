@@ -27,19 +27,24 @@ std::optional<std::string> decimalAscii(std::u16string_view text) {
     if (text[i] == u'-') ascii += '-';
     ++i;
   }
-  bool digits = false;
-  for (; i < text.size() && isDigit(text[i]); ++i) ascii += static_cast<char>(text[i]), digits = true;
+  // Copies the digits from position i on; returns how many there were.
+  auto copyDigits = [&] {
+    const std::size_t start = i;
+    for (; i < text.size() && isDigit(text[i]); ++i) ascii += static_cast<char>(text[i]);
+    return i - start;
+  };
+  std::size_t digits = copyDigits();
   if (i < text.size() && text[i] == u'.') {
     ascii += '.';
-    for (++i; i < text.size() && isDigit(text[i]); ++i) ascii += static_cast<char>(text[i]), digits = true;
+    ++i;
+    digits += copyDigits();
   }
-  if (!digits) return std::nullopt;
+  if (digits == 0) return std::nullopt;
   if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
     ascii += 'e';
     ++i;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ascii += static_cast<char>(text[i++]);
-    if (i == text.size() || !isDigit(text[i])) return std::nullopt;
-    for (; i < text.size() && isDigit(text[i]); ++i) ascii += static_cast<char>(text[i]);
+    if (copyDigits() == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
   return ascii;
