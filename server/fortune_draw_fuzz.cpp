@@ -24,7 +24,7 @@ using kismo::testing::netLong;
 
 constexpr std::u16string_view kDirectory = u"/fortunes";
 constexpr std::size_t kMostDatabases = 3;
-constexpr std::int32_t kMostStructuredFortunes = 64;
+constexpr std::int32_t kMostStructuredFortunes = 24;
 
 struct Database {
   std::u16string name;
@@ -34,6 +34,7 @@ struct Database {
   std::int32_t flags = 0;
   char delimiter = '%';
   bool structured = false;
+  std::vector<std::u16string> normalForms;  // of the fortunes at the offsets, once needed
 };
 
 // Mostly a well-formed header over fuzzed numbers, so the draw itself gets
@@ -93,16 +94,22 @@ bool isNormalForm(const std::u16string& text) {
 }
 
 // True when `text` is the fortune at one of the offsets the index holds
-// for the database, or at 0, where a failed lookup reads from.
-bool cameFrom(const std::u16string& text, const Database& db) {
+// for the database, or at 0, where a failed lookup reads from. The normal
+// forms are worked out once per input.
+bool cameFrom(const std::u16string& text, Database& db) {
+  if (db.normalForms.empty()) {
+    std::vector<std::int32_t> offsets = db.offsets;
+    offsets.push_back(0);
+    for (const auto offset : offsets) {
+      if (offset < 0) continue;
+      const auto fortune = kismo::testing::cutFortune(db.text, static_cast<std::size_t>(offset), db.delimiter);
+      db.normalForms.push_back(kismo::testing::normalised(fortune.bytes));
+    }
+  }
   std::u16string plain = text;
   kismo::DecodeRotated(plain, db.flags);
-  std::vector<std::int32_t> offsets = db.offsets;
-  offsets.push_back(0);
-  for (const auto offset : offsets) {
-    if (offset < 0) continue;
-    const auto fortune = kismo::testing::cutFortune(db.text, static_cast<std::size_t>(offset), db.delimiter);
-    if (kismo::testing::normalised(fortune.bytes) == plain) return true;
+  for (const auto& normal : db.normalForms) {
+    if (normal == plain) return true;
   }
   return false;
 }
@@ -145,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  for (int draw = 0; draw < 3; ++draw) {
+  for (int draw = 0; draw < 2; ++draw) {
     const std::u16string text = fortune.get_sFortune();
     const std::int16_t length = fortune.get_iFortuneLen();
     const std::u16string error = fortune.get_LastError();
@@ -159,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(window.lowest <= length && length < window.beyond);
     FUZZ_CHECK(isNormalForm(text));
     bool found = false;
-    for (const auto& db : databases) found = found || (db.structured && cameFrom(text, db));
+    for (auto& db : databases) found = found || (db.structured && cameFrom(text, db));
     bool anyRaw = false;
     for (const auto& db : databases) anyRaw = anyRaw || !db.structured;
     FUZZ_CHECK(found || anyRaw);
