@@ -124,7 +124,10 @@ class PosixDirectoryListing final : public DirectoryListing {
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override {
-    const int fd = ::open(encodeUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO put where a file was expected cannot
+    // hold the caller in open() until some writer comes; for regular files
+    // the flag changes nothing.
+    const int fd = ::open(encodeUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       error = describeErrno(errno);
       return nullptr;

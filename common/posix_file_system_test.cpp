@@ -1,8 +1,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +47,23 @@ TEST(PosixFileSystem, ReportsErrorsWithTheSystemsWords) {
   EXPECT_FALSE(systemFileSystem().openRead(u"/nonexistent/x", error));
   EXPECT_FALSE(systemFileSystem().openWrite(u"/nonexistent/x", error));
   EXPECT_FALSE(systemFileSystem().isOrdinaryFile(u"/tmp"));
+}
+
+TEST(PosixFileSystem, OpeningAFifoDoesNotWaitForAWriter) {
+  testing::TempDir dir;
+  const auto fifo = dir.file("index.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto reading = std::async(std::launch::async, [&] {
+    std::u16string error;
+    auto file = systemFileSystem().openRead(u16(fifo), error);
+    char byte = 0;
+    return file ? file->read(&byte, 1) : -2;
+  });
+  if (reading.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ::close(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));  // lets the blocked reader go
+    FAIL() << "opening a FIFO waited for a writer";
+  }
+  EXPECT_EQ(reading.get(), 0);  // no writer: nothing to read
 }
 
 TEST(PosixFileSystem, ReadsSeeksAndWritesWithoutLeakingDescriptors) {
