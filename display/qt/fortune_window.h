@@ -1,0 +1,83 @@
+// The form `frmFortune` on Qt: a frameless, stay-on-top tool window without
+// a taskbar entry, drawn with a thin raised dialog frame, holding the label
+// array `lblFortune` of plain-text, self-sizing labels and the timer
+// `tmrExit`.
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "display/window/exit_countdown.h"
+#include "display/window/fortune_form.h"
+
+namespace kismo {
+
+class FortuneWindow : public QWidget, public FortuneForm {
+ public:
+  struct Handlers {
+    std::function<void()> helpKey;            // F1, with any modifiers
+    std::function<void()> characterKey;       // a key that produces a character
+    std::function<void(int button)> mouseUp;  // 1 left, 2 right, 4 middle
+    std::function<void()> countdownDone;      // the countdown has run out
+  };
+
+  FortuneWindow(FortuneScreen& screen, Handlers handlers);
+
+  // The dialog frame in pixels, drawn around the labels.
+  void setFrame(int frameX, int frameY);
+
+  // Font and text colour of label 0, copied by the labels added later.
+  void setLabelFont(const QFont& font);
+  void setTextColour(const QColor& colour);
+  void setBackColour(const QColor& colour);
+
+  // Stops handing events on: the window is being destroyed, maybe from
+  // inside one of its own handlers.
+  void detach() { detached_ = true; }
+
+  ExitCountdown& countdown() { return countdown_; }
+  void setTimerEnabled(bool enabled);
+
+  // FortuneForm
+  void addLabel(int index) override;
+  void setLabelCaption(int index, std::u16string_view caption) override;
+  void setLabelTop(int index, double top) override;
+  void showLabel(int index) override;
+  double labelTop(int index) override;
+  double labelWidth(int index) override;
+  double labelHeight(int index) override;
+  void setSize(double width, double height) override;
+  double width() override { return width_; }
+  double height() override { return height_; }
+  void move(double left, double top) override;
+  void setTopmost(bool topmost) override;
+  void show() override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QLabel* makeLabel();
+  void placeLabel(int index);
+
+  FortuneScreen& screen_;
+  Handlers handlers_;
+  std::vector<QLabel*> labels_;
+  std::vector<double> labelTops_;
+  int frameX_ = 0;
+  int frameY_ = 0;
+  double width_ = 0;
+  double height_ = 0;
+  QColor backColour_;
+  QTimer exitTimer_;
+  ExitCountdown countdown_;
+  bool detached_ = false;
+};
+
+}  // namespace kismo
