@@ -44,6 +44,14 @@ int buttonValue(Qt::MouseButton button) {
 
 }  // namespace
 
+template <typename Handler>
+void FortuneWindow::runHandler(const Handler& handler) {
+  if (disposed_) return;
+  ++runningHandlers_;
+  handler();
+  if (--runningHandlers_ == 0 && disposed_) deleteLater();
+}
+
 FortuneWindow::FortuneWindow(FortuneScreen& screen, Handlers handlers)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       screen_(screen),
@@ -53,7 +61,9 @@ FortuneWindow::FortuneWindow(FortuneScreen& screen, Handlers handlers)
   setWindowTitle(QString());
   exitTimer_.setInterval(kTimerIntervalMs);
   QObject::connect(&exitTimer_, &QTimer::timeout, this, [this] {
-    if (!detached_ && countdown_.tick()) handlers_.countdownDone();
+    runHandler([this] {
+      if (countdown_.tick()) handlers_.countdownDone();
+    });
   });
 
   // The designed label 0 with its placeholder caption.
@@ -62,8 +72,8 @@ FortuneWindow::FortuneWindow(FortuneScreen& screen, Handlers handlers)
   labels_[0]->setFont(QFont(QStringLiteral("MS Sans Serif"), 12));
   labels_[0]->setText(QStringLiteral("The Quick Brown Fox"));
   labels_[0]->adjustSize();
-  setSize(2250, 2520);
-  move(3660, 4200);
+  setFormSize(2250, 2520);
+  moveForm(3660, 4200);
 }
 
 QLabel* FortuneWindow::makeLabel() {
@@ -100,6 +110,16 @@ void FortuneWindow::setTextColour(const QColor& colour) {
 void FortuneWindow::setBackColour(const QColor& colour) {
   backColour_ = colour;
   update();
+}
+
+void FortuneWindow::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  exitTimer_.stop();
+  // Unloading takes the window out of the topmost band.
+  setTopmost(false);
+  hide();
+  if (runningHandlers_ == 0) deleteLater();
 }
 
 void FortuneWindow::setTimerEnabled(bool enabled) {
@@ -147,15 +167,15 @@ double FortuneWindow::labelHeight(int index) {
   return labels_.at(index)->height() * screen_.twipsPerPixelY();
 }
 
-void FortuneWindow::setSize(double width, double height) {
+void FortuneWindow::setFormSize(double width, double height) {
   width_ = width;
   height_ = height;
   setFixedSize(toPixels(width, screen_.twipsPerPixelX()), toPixels(height, screen_.twipsPerPixelY()));
 }
 
-void FortuneWindow::move(double left, double top) {
+void FortuneWindow::moveForm(double left, double top) {
   const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
-  QWidget::move(origin + QPoint(toPixels(left, screen_.twipsPerPixelX()), toPixels(top, screen_.twipsPerPixelY())));
+  move(origin + QPoint(toPixels(left, screen_.twipsPerPixelX()), toPixels(top, screen_.twipsPerPixelY())));
 }
 
 void FortuneWindow::setTopmost(bool topmost) {
@@ -168,9 +188,9 @@ void FortuneWindow::setTopmost(bool topmost) {
   }
 }
 
-void FortuneWindow::show() {
+void FortuneWindow::showForm() {
   skipTaskbar(*this);
-  QWidget::show();
+  show();
   raise();
   activateWindow();
 }
@@ -179,18 +199,17 @@ bool FortuneWindow::event(QEvent* event) {
   // Every key reaches the form itself, Tab included (no focus chain here).
   if (event->type() != QEvent::KeyPress) return QWidget::event(event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (detached_) return true;
   if (key->key() == Qt::Key_F1) {
-    handlers_.helpKey();
+    runHandler(handlers_.helpKey);
   } else if (!key->text().isEmpty()) {
-    handlers_.characterKey();
+    runHandler(handlers_.characterKey);
   }
   return true;
 }
 
 void FortuneWindow::mouseReleaseEvent(QMouseEvent* event) {
   const int button = buttonValue(event->button());
-  if (button != 0 && !detached_) handlers_.mouseUp(button);
+  if (button != 0) runHandler([this, button] { handlers_.mouseUp(button); });
 }
 
 void FortuneWindow::paintEvent(QPaintEvent*) {

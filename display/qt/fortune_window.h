@@ -35,9 +35,10 @@ class FortuneWindow : public QWidget, public FortuneForm {
   void setTextColour(const QColor& colour);
   void setBackColour(const QColor& colour);
 
-  // Stops handing events on: the window is being destroyed, maybe from
-  // inside one of its own handlers.
-  void detach() { detached_ = true; }
+  // Hides the window and hands no more events on. The window deletes itself
+  // once none of its handlers is running: the cycle destroys it from inside
+  // them, and the timer may destroy it while F1's box is open.
+  void dispose();
 
   ExitCountdown& countdown() { return countdown_; }
   void setTimerEnabled(bool enabled);
@@ -50,12 +51,12 @@ class FortuneWindow : public QWidget, public FortuneForm {
   double labelTop(int index) override;
   double labelWidth(int index) override;
   double labelHeight(int index) override;
-  void setSize(double width, double height) override;
-  double width() override { return width_; }
-  double height() override { return height_; }
-  void move(double left, double top) override;
+  void setFormSize(double width, double height) override;
+  double formWidth() override { return width_; }
+  double formHeight() override { return height_; }
+  void moveForm(double left, double top) override;
   void setTopmost(bool topmost) override;
-  void show() override;
+  void showForm() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -63,6 +64,10 @@ class FortuneWindow : public QWidget, public FortuneForm {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Runs one of the handlers, keeping the window alive until it returns.
+  template <typename Handler>
+  void runHandler(const Handler& handler);
+
   QLabel* makeLabel();
   void placeLabel(int index);
 
@@ -77,7 +82,8 @@ class FortuneWindow : public QWidget, public FortuneForm {
   QColor backColour_;
   QTimer exitTimer_;
   ExitCountdown countdown_;
-  bool detached_ = false;
+  bool disposed_ = false;
+  int runningHandlers_ = 0;
 };
 
 }  // namespace kismo

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <utility>
+
 #include "common/random_source.h"
 #include "display/window/form_layout.h"
 #include "display/window/information_text.h"
@@ -114,15 +116,7 @@ void QtWindowServices::placeWindow(std::u16string_view showPosition) {
 
 void QtWindowServices::destroyWindow() {
   if (window_ == nullptr) return;
-  FortuneWindow* window = window_;
-  window_ = nullptr;
-  // Unloading takes the window out of the topmost band. It may be running
-  // one of its own handlers, so it goes when control is back in the loop.
-  window->detach();
-  window->setTimerEnabled(false);
-  window->setTopmost(false);
-  window->hide();
-  window->deleteLater();
+  std::exchange(window_, nullptr)->dispose();
 }
 
 void QtWindowServices::messageBox(std::u16string_view text, int style) {

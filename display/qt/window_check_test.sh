@@ -151,6 +151,17 @@ else
   fail "the window for the countdown did not show"
 fi
 
+# The countdown running out while the information box is open closes the
+# window under the box and ends the program cleanly.
+run_check help_countdown --autoexit=2
+if fortune_window 1 >/dev/null; then
+  xdotool key --clearmodifiers F1
+  wait_until 20 xdotool search --onlyvisible --name '^Kismo$' || fail "F1 showed no box before the countdown ran out"
+  finish; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
+else
+  fail "the window for the countdown under F1 did not show"
+fi
+
 # Against the taskbar: with no panel, on the screen's bottom edge; with a
 # panel reserving the bottom 40 pixels, on the panel's top edge.
 appbar_bottom() {

@@ -41,7 +41,7 @@ class FakeFortuneForm : public FortuneForm {
   };
 
   std::vector<FakeLabel> labels{FakeLabel{u"The Quick Brown Fox", 0, true, 2250, 300}};
-  double formWidth = 2250, formHeight = 2520;
+  double outerWidth = 2250, outerHeight = 2520;
   double left = 3660, top = 4200;
   std::vector<std::string> calls;
 
@@ -64,15 +64,15 @@ class FakeFortuneForm : public FortuneForm {
   double labelTop(int index) override { return labels.at(index).top; }
   double labelWidth(int index) override { return labels.at(index).width; }
   double labelHeight(int index) override { return labels.at(index).height; }
-  void setSize(double w, double h) override { formWidth = w, formHeight = h; }
-  double width() override { return formWidth; }
-  double height() override { return formHeight; }
-  void move(double l, double t) override {
+  void setFormSize(double w, double h) override { outerWidth = w, outerHeight = h; }
+  double formWidth() override { return outerWidth; }
+  double formHeight() override { return outerHeight; }
+  void moveForm(double l, double t) override {
     calls.push_back("move");
     left = l, top = t;
   }
   void setTopmost(bool topmost) override { calls.push_back(topmost ? "topmost" : "notopmost"); }
-  void show() override { calls.push_back("show"); }
+  void showForm() override { calls.push_back("show"); }
 };
 
 // A 640 x 480 pixel screen at 15 twips per pixel.

@@ -26,7 +26,7 @@ void layOutFortune(FortuneForm& form, FortuneScreen& screen, std::u16string_view
     width = std::max(width, std::nearbyint(form.labelWidth(index)));
     height = std::nearbyint(height + form.labelHeight(index));
   }
-  form.setSize(width + 2.0 * frameX * screen.twipsPerPixelX(),
+  form.setFormSize(width + 2.0 * frameX * screen.twipsPerPixelX(),
                height + 2.0 * frameY * screen.twipsPerPixelY());
 }
 

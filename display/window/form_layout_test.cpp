@@ -16,8 +16,8 @@ TEST(LayOutFortune, ShortTextFillsLabelZeroAndSizesTheFormAroundIt) {
   layOutFortune(form, screen, u"Fish & <b>chips</b>\r\nshort line\r\n", 3, 3);
   ASSERT_EQ(form.labels.size(), 1u);
   EXPECT_EQ(form.labels[0].caption, u"Fish & <b>chips</b>\r\nshort line\r\n");
-  EXPECT_EQ(form.formWidth, 190 + 90);
-  EXPECT_EQ(form.formHeight, 900 + 90);
+  EXPECT_EQ(form.outerWidth, 190 + 90);
+  EXPECT_EQ(form.outerHeight, 900 + 90);
 }
 
 TEST(LayOutFortune, StacksLabelsAndAddsTheFrameOnEverySide) {
@@ -36,8 +36,8 @@ TEST(LayOutFortune, StacksLabelsAndAddsTheFrameOnEverySide) {
   EXPECT_EQ(form.labels[1].top, 1200);
   EXPECT_TRUE(form.labels[1].visible);
   EXPECT_EQ(form.labels[1].caption, text.substr(1901));
-  EXPECT_EQ(form.formWidth, 3090);
-  EXPECT_EQ(form.formHeight, 1590);
+  EXPECT_EQ(form.outerWidth, 3090);
+  EXPECT_EQ(form.outerHeight, 1590);
 }
 
 TEST(LayOutFortune, RoundsWidthsAndTheRunningHeightToWholeTwips) {
@@ -55,8 +55,8 @@ TEST(LayOutFortune, RoundsWidthsAndTheRunningHeightToWholeTwips) {
 
   ASSERT_EQ(form.labels.size(), 3u);
   EXPECT_DOUBLE_EQ(form.labels[2].top, 600.8);  // tops are not rounded
-  EXPECT_EQ(form.formWidth, 1001 + 2 * 2 * 12);
-  EXPECT_EQ(form.formHeight, 900 + 2 * 4 * 10);  // 300, 600, 900: not 901
+  EXPECT_EQ(form.outerWidth, 1001 + 2 * 2 * 12);
+  EXPECT_EQ(form.outerHeight, 900 + 2 * 4 * 10);  // 300, 600, 900: not 901
 }
 
 }  // namespace

@@ -38,18 +38,18 @@ class FortuneForm {
   virtual double labelHeight(int index) = 0;
 
   // The form's outer size, dialog frame included.
-  virtual void setSize(double width, double height) = 0;
-  virtual double width() = 0;
-  virtual double height() = 0;
+  virtual void setFormSize(double width, double height) = 0;
+  virtual double formWidth() = 0;
+  virtual double formHeight() = 0;
 
   // The form's outer top left corner on the screen.
-  virtual void move(double left, double top) = 0;
+  virtual void moveForm(double left, double top) = 0;
 
   // Puts the form into the topmost band, or takes it out.
   virtual void setTopmost(bool topmost) = 0;
 
   // Makes the form visible.
-  virtual void show() = 0;
+  virtual void showForm() = 0;
 };
 
 // The screen the form is placed on.

@@ -43,10 +43,10 @@ TwipPoint placementFor(PlacementMode mode, double width, double height, FortuneS
 void placeFortuneWindow(FortuneForm& form, FortuneScreen& screen, std::u16string_view showPosition,
                         RandomSource& random) {
   const TwipPoint corner =
-      placementFor(placementModeFor(showPosition), form.width(), form.height(), screen, random);
-  form.move(corner.left, corner.top);
+      placementFor(placementModeFor(showPosition), form.formWidth(), form.formHeight(), screen, random);
+  form.moveForm(corner.left, corner.top);
   form.setTopmost(true);
-  form.show();
+  form.showForm();
 }
 
 }  // namespace kismo

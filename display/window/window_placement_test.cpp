@@ -86,8 +86,8 @@ TEST(PlacementFor, CentresAndDrawsRandomPlacesWithoutClamping) {
 
 TEST(PlaceFortuneWindow, MovesThenRaisesIntoTheTopmostBandThenShows) {
   FakeFortuneForm form;
-  form.formWidth = 3000;
-  form.formHeight = 1500;
+  form.outerWidth = 3000;
+  form.outerHeight = 1500;
   FakeFortuneScreen screen;
   ScriptedRandom random({});
   placeFortuneWindow(form, screen, u"appbar", random);
