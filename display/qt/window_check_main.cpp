@@ -120,8 +120,7 @@ int main(int argc, char** argv) {
   }
   using Create = WindowServices* (*)(int*, char**);
   auto create = reinterpret_cast<Create>(dlsym(library, kismo::kCreateQtWindowServicesSymbol));
-  static int qtArgc = 1;
-  WindowServices* window = create != nullptr ? create(&qtArgc, argv) : nullptr;
+  WindowServices* window = create != nullptr ? create(&argc, argv) : nullptr;
   if (window == nullptr) {
     std::cout << "no display" << std::endl;
     return 3;

@@ -102,6 +102,12 @@ read -r w1 h1 <<<"$(size_of "mmmmmmmmmm" 1)"
 read -r w2 h2 <<<"$(size_of 'mmmmmmmmmmmmmmmmmmmm\nm' 2)"
 ((h2 - 6 == 2 * (h1 - 6))) || fail "height $h2 of two lines is not twice that of one ($h1), frames aside"
 ((w2 - 6 - 2 * (w1 - 6) <= 1 && 2 * (w1 - 6) - (w2 - 6) <= 1)) || fail "width $w2 of 20 letters is not twice that of 10 ($w1)"
+# A text past the label limit goes into two stacked labels: as high as two
+# lines, and as wide as its long first line, far past the screen.
+long_line=$(printf 'm%.0s' {1..1899})
+read -r w3 h3 <<<"$(size_of "${long_line}\\n${long_line:0:199}" 3)"
+((h3 == h2)) || fail "two stacked labels are $h3 high, two lines $h2"
+((w3 > screen_width && w3 - 6 > 180 * (w1 - 6))) || fail "the long line is $w3 wide"
 
 # A right click shows a new window; a left click on the frame ends.
 run_check clicks --text="Click me" --mode=random
