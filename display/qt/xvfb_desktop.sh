@@ -14,6 +14,18 @@ stop_desktop() {
   rm -rf "$desktop_dir"
 }
 trap stop_desktop EXIT
+trap 'exit 143' INT TERM HUP
+
+# Should the script die without its traps (SIGKILL from a timeout), a
+# watchdog stops the X server and window manager it leaves behind.
+watch_desktop() {
+  local script=$$
+  (
+    while kill -0 "$script" 2>/dev/null; do sleep 1; done
+    kill "$@" 2>/dev/null
+  ) >/dev/null 2>&1 &
+  desktop_pids+=($!)
+}
 
 # Polls COMMAND until it succeeds, for at most SECONDS.
 wait_until() {
@@ -43,5 +55,6 @@ start_desktop() {
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   openbox --sm-disable >/dev/null 2>&1 &
   desktop_pids+=($!)
+  watch_desktop "${desktop_pids[@]}"
   wait_until 20 window_manager_running || { echo "openbox did not start" >&2; return 1; }
 }
