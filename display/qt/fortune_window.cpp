@@ -1,5 +1,6 @@
 #include "display/qt/fortune_window.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -62,7 +63,7 @@ FortuneWindow::FortuneWindow(FortuneScreen& screen, Handlers handlers)
   exitTimer_.setInterval(kTimerIntervalMs);
   QObject::connect(&exitTimer_, &QTimer::timeout, this, [this] {
     runHandler([this] {
-      if (countdown_.tick()) handlers_.countdownDone();
+      if (countdown_.tick()) handlers_.closing();
     });
   });
 
@@ -210,6 +211,12 @@ bool FortuneWindow::event(QEvent* event) {
 void FortuneWindow::mouseReleaseEvent(QMouseEvent* event) {
   const int button = buttonValue(event->button());
   if (button != 0) runHandler([this, button] { handlers_.mouseUp(button); });
+}
+
+void FortuneWindow::closeEvent(QCloseEvent* event) {
+  // Hidden is not enough: the program ends when its window is gone.
+  event->ignore();
+  runHandler(handlers_.closing);
 }
 
 void FortuneWindow::paintEvent(QPaintEvent*) {

@@ -22,7 +22,9 @@ class FortuneWindow : public QWidget, public FortuneForm {
     std::function<void()> helpKey;            // F1, with any modifiers
     std::function<void()> characterKey;       // a key that produces a character
     std::function<void(int button)> mouseUp;  // 1 left, 2 right, 4 middle
-    std::function<void()> countdownDone;      // the countdown has run out
+    // The window closes itself: the countdown has run out, or the window
+    // manager asked to close it (Alt+F4 and the like).
+    std::function<void()> closing;
   };
 
   FortuneWindow(FortuneScreen& screen, Handlers handlers);
@@ -61,6 +63,7 @@ class FortuneWindow : public QWidget, public FortuneForm {
  protected:
   bool event(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -74,7 +74,7 @@ void QtWindowServices::createWindow() {
   handlers.mouseUp = [this](int button) {
     deliver([button](WindowEvents& sink) { sink.onMouseUp(button); });
   };
-  handlers.countdownDone = [this] {
+  handlers.closing = [this] {
     destroyWindow();
     endLoopWithoutWindow();
   };

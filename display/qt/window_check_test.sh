@@ -168,6 +168,16 @@ else
   fail "the window for the countdown under F1 did not show"
 fi
 
+# Closed by the window manager (Alt+F4), the window is gone and the
+# program ends as when the countdown closes it.
+run_check wm_close
+if window=$(fortune_window 1); then
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+  finish; [[ $check_status == 0 ]] || fail "closing through the window manager ended with status $check_status"
+else
+  fail "the window for Alt+F4 did not show"
+fi
+
 # Against the taskbar: with no panel, on the screen's bottom edge; with a
 # panel reserving the bottom 40 pixels, on the panel's top edge.
 appbar_bottom() {
