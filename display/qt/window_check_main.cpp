@@ -5,9 +5,11 @@
 // which ends the program.
 //
 //   kismo-window-check [--text=TEXT | --text-file=PATH] [--mode=CENTER]
-//                      [--autoexit=TICKS] [--message=TEXT [--style=16|64]]
+//                      [--fore=OLE] [--back=OLE] [--autoexit=TICKS]
+//                      [--message=TEXT [--style=16|64]]
 //
-// In --text, the two characters \n stand for a line break. The program
+// In --text, the two characters \n stand for a line break. Colours are OLE
+// colours, in decimal or with 0x in hexadecimal. The program
 // prints "shown N" when window N is up, then "key", "mouse BUTTON" and at
 // the end "exit STATUS".
 #include <dlfcn.h>
@@ -30,6 +32,8 @@ using kismo::WindowServices;
 struct Options {
   std::u16string text = u"The Quick Brown Fox";
   std::u16string mode = u"CENTER";
+  std::int32_t fore = static_cast<std::int32_t>(0x80000012);
+  std::int32_t back = static_cast<std::int32_t>(0x8000000F);
   int autoExit = -1;
   std::u16string message;
   int style = kismo::kMessageInformation;
@@ -64,6 +68,8 @@ Options parse(int argc, char** argv) {
       options.text = withCrLf(bytes.str(), "\n");
     }
     if (auto v = value("--mode=")) options.mode = kismo::decodeText(*v);
+    if (auto v = value("--fore=")) options.fore = static_cast<std::int32_t>(std::stoul(*v, nullptr, 0));
+    if (auto v = value("--back=")) options.back = static_cast<std::int32_t>(std::stoul(*v, nullptr, 0));
     if (auto v = value("--autoexit=")) options.autoExit = std::stoi(*v);
     if (auto v = value("--message=")) options.message = withCrLf(*v, "\\n");
     if (auto v = value("--style=")) options.style = std::stoi(*v);
@@ -78,8 +84,8 @@ class Cycle : public kismo::WindowEvents {
   void show() {
     window_.createWindow();
     window_.setFont(u"Sans", 12);
-    window_.setTextColour(static_cast<std::int32_t>(0x80000012));
-    window_.setBackColour(static_cast<std::int32_t>(0x8000000F));
+    window_.setTextColour(options_.fore);
+    window_.setBackColour(options_.back);
     window_.sDisplay(options_.text, window_.dialogFrameX(), window_.dialogFrameY());
     window_.placeWindow(options_.mode);
     window_.setTimerEnabled(false);

@@ -109,6 +109,24 @@ read -r w3 h3 <<<"$(size_of "${long_line}\\n${long_line:0:199}" 3)"
 ((h3 == h2)) || fail "two stacked labels are $h3 high, two lines $h2"
 ((w3 > screen_width && w3 - 6 > 180 * (w1 - 6))) || fail "the long line is $w3 wide"
 
+# The text colour on the labels and the back colour inside the frame: OLE
+# colours are blue-green-red, so 0x0000FF is red and 0x00FF00 green.
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+run_check colours --text="IIII" --fore=0x00FF00 --back=0x0000FF
+if window=$(fortune_window 1); then
+  sleep 0.3
+  shot=$build/artifacts/fortune-window-colours.png
+  import -window "$window" "$shot"
+  read -r _ _ width height <<<"$(geometry "$window")"
+  [[ $(pixel "$shot" $((width - 4)) $((height - 4))) == *"(255,0,0)" || $(pixel "$shot" $((width - 4)) $((height - 4))) == red ]] ||
+    fail "the back colour is $(pixel "$shot" $((width - 4)) $((height - 4))), not red"
+  convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*255,\s*0\)|#00FF00' || fail "no pixel of the text is green"
+  xdotool key --clearmodifiers q
+  finish
+else
+  fail "the window for the colours did not show"
+fi
+
 # A right click shows a new window; a left click on the frame ends.
 run_check clicks --text="Click me" --mode=random
 if first=$(fortune_window 1); then
