@@ -94,7 +94,7 @@ if window=$(next_window); then
   [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "has a taskbar entry: $state"
   [[ $(xprop -id "$window" _NET_FRAME_EXTENTS) == *"= 0, 0, 0, 0" ]] || fail "decorated by the window manager"
   mkdir -p "$build/artifacts"
-  import -window "$window" "$build/artifacts/kismo-window.png"
+  screenshot "$window" "$build/artifacts/kismo-window.png"
 
   read -r x y width height <<<"$(geometry "$window")"
   ((x * 2 - (screen_width - width) <= 1 && (screen_width - width) - x * 2 <= 1)) || fail "not centred: x=$x width=$width"
@@ -106,7 +106,7 @@ if window=$(next_window); then
   xdotool windowactivate --sync "$window" key --clearmodifiers F1
   if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
     box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
-    import -window "$box" "$build/artifacts/kismo-information-box.png"
+    screenshot "$box" "$build/artifacts/kismo-information-box.png"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
     wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$'" || fail "the box did not close"
   else

@@ -1,6 +1,7 @@
 #include "display/qt/qt_window_services.h"
 
 #include <QMessageBox>
+#include <QWindow>
 
 #include <utility>
 
@@ -123,10 +124,15 @@ void QtWindowServices::messageBox(std::u16string_view text, int style) {
   QMessageBox box(style == kMessageCritical ? QMessageBox::Critical : QMessageBox::Information,
                   QStringLiteral("Kismo"), messageText(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
-  // Not a child of the fortune window, which its timer may destroy while
-  // the box is open; on top of it all the same.
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.setWindowModality(Qt::ApplicationModal);
+  // Over the topmost fortune window: the window manager keeps a transient
+  // above its parent. Not a child of it, though, since the window may be
+  // destroyed while the box is open (its countdown runs on).
+  if (window_ != nullptr && window_->isVisible()) {
+    box.winId();
+    box.windowHandle()->setTransientParent(window_->windowHandle());
+  }
   box.exec();
   // The box took the focus; give it back to the fortune window, whose keys
   // close it.

@@ -52,6 +52,19 @@ geometry() {  # prints "X Y WIDTH HEIGHT" of window $1
   xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
 }
 
+# True when window $1 is stacked above window $2 (the root's stacking
+# list runs from bottom to top, in decimal or hexadecimal ids).
+above() {
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -s ', ' '\n' | grep '^0x' | while read -r id; do
+    printf '%d\n' "$id"
+  done)
+  local upper lower
+  upper=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+  lower=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+  [[ -n $upper && -n $lower ]] && ((upper > lower))
+}
+
 screen_width=1024
 screen_height=768
 start_desktop "${screen_width}x${screen_height}" || exit 1
@@ -76,7 +89,7 @@ if window=$(fortune_window 1); then
   ((x == (screen_width - width + 1) / 2 || x == (screen_width - width) / 2)) || fail "not centred: x=$x width=$width"
   ((y == (screen_height - height + 1) / 2 || y == (screen_height - height) / 2)) || fail "not centred: y=$y height=$height"
   mkdir -p "$build/artifacts"
-  import -window "$window" "$build/artifacts/fortune-window.png"
+  screenshot "$window" "$build/artifacts/fortune-window.png"
   xdotool key --clearmodifiers F2
   sleep 0.3
   printed key && fail "F2 closed the window"
@@ -114,9 +127,8 @@ read -r w3 h3 <<<"$(size_of "${long_line}\\n${long_line:0:199}" 3)"
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 run_check colours --text="IIII" --fore=0x00FF00 --back=0x0000FF
 if window=$(fortune_window 1); then
-  sleep 0.3
   shot=$build/artifacts/fortune-window-colours.png
-  import -window "$window" "$shot"
+  screenshot "$window" "$shot"
   read -r _ _ width height <<<"$(geometry "$window")"
   [[ $(pixel "$shot" $((width - 4)) $((height - 4))) == *"(255,0,0)" || $(pixel "$shot" $((width - 4)) $((height - 4))) == red ]] ||
     fail "the back colour is $(pixel "$shot" $((width - 4)) $((height - 4))), not red"
@@ -151,7 +163,8 @@ if window=$(fortune_window 1); then
     xdotool key --clearmodifiers "$keys"
     if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
       box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
-      [[ $keys == F1 ]] && import -window "$box" "$build/artifacts/information-box.png"
+      above "$box" "$window" || fail "$keys: the box lies under the topmost fortune window"
+      [[ $keys == F1 ]] && screenshot "$box" "$build/artifacts/information-box.png"
       xdotool windowactivate --sync "$box" key --clearmodifiers Return 2>/dev/null
       wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$'" || fail "$keys: the box did not close"
     else
@@ -227,7 +240,7 @@ for style in 16 64; do
   run_check "message$style" --message='Something went wrong & <b>badly</b>' --style=$style
   if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
     box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
-    [[ $style == 16 ]] && import -window "$box" "$build/artifacts/message-box.png"
+    [[ $style == 16 ]] && screenshot "$box" "$build/artifacts/message-box.png"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
     finish; [[ $check_status == 0 ]] || fail "message box style $style did not close on Return"
   else

@@ -58,3 +58,10 @@ start_desktop() {
   watch_desktop "${desktop_pids[@]}"
   wait_until 20 window_manager_running || { echo "openbox did not start" >&2; return 1; }
 }
+
+# screenshot WINDOW FILE: the window as drawn, once its first paint is done.
+screenshot() {
+  sleep 0.3
+  mkdir -p "$(dirname "$2")"
+  import -window "$1" "$2"
+}
