@@ -94,9 +94,20 @@ class DispatchObject : public Interface, public abi::IErrorDescription {
 
  protected:
   // Runs one property access: forgets the previous failure, then runs `body`
-  // (which returns an HRESULT) and keeps exceptions inside the library.
+  // (which returns an HRESULT) and keeps exceptions inside the library. The
+  // access holds a reference of its own, so a client that releases the
+  // object from an event handler run during the server's yield cannot
+  // destroy it under the running call.
   template <typename Body>
   abi::HRESULT access(Body&& body) noexcept {
+    AddRef();
+    const abi::HRESULT result = runGuarded(std::forward<Body>(body));
+    Release();
+    return result;
+  }
+
+  template <typename Body>
+  abi::HRESULT runGuarded(Body&& body) noexcept {
     try {
       lastError_ = CallError{};
       return std::forward<Body>(body)();

@@ -245,6 +245,34 @@ TEST_F(ZelnorComponent, EveryCreationRunsClassInitializeAndGivesAnObjectOfItsOwn
   EXPECT_EQ(text.str().rfind(u"ZELNOR: ", 0), 0u);
 }
 
+// The server yields to the host's event processing during a draw; the host's
+// pump (exported by this test program) may release the client's reference.
+std::function<void()> pendingEventHandler;
+
+}  // namespace
+}  // namespace kismo
+
+extern "C" __attribute__((visibility("default"))) void kismo_process_pending_events() {
+  if (auto handler = std::exchange(kismo::pendingEventHandler, nullptr)) handler();
+}
+
+namespace kismo {
+namespace {
+
+TEST_F(ZelnorComponent, AnObjectReleasedDuringItsOwnDrawOutlivesTheDraw) {
+  FortuneDirectory dir;
+  Ref<_Fortune> fortune;
+  create(fortune);
+  OwnedBstr path(dir.path());
+  ASSERT_EQ(fortune->put_sFortuneDir(path.get()), abi::S_OK);
+  _Fortune* object = fortune.get();
+  pendingEventHandler = [&] { fortune.reset(); };
+  OwnedBstr text;
+  EXPECT_EQ(object->get_sFortune(text.put()), abi::S_OK);
+  EXPECT_FALSE(fortune);
+  EXPECT_NE(text.str(), u"");
+}
+
 TEST_F(ZelnorComponent, ALimitAbove32767FailsWithOverflowAndChangesNothing) {
   FortuneDirectory fortunes;
   Ref<_Fortune> fortune;
