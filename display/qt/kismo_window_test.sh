@@ -7,10 +7,8 @@
 set -uo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for part in kismo regsvr libzelnor.so libkismo-qt.so kismo-window-check; do
-  [[ -e $build/$part ]] || { echo "$part is not built: skipped"; exit 77; }
-done
-command -v strfile >/dev/null || { echo "strfile is missing: skipped"; exit 77; }
+source "$here/kismo_app_fixture.sh"
+kismo_app_ready "$build" || { echo "kismo, the server, regsvr or strfile is missing: skipped"; exit 77; }
 source "$here/xvfb_desktop.sh"
 
 failures=0
@@ -20,21 +18,11 @@ fail() {
 }
 
 # A program folder of its own with the window plugin beside the program,
-# its own registry and a database of three fortunes made by strfile.
+# its own registry and a database made by strfile.
+make_kismo_app "$build" "$desktop_dir" || { echo "the program folder could not be made" >&2; exit 1; }
 app=$desktop_dir/app
-mkdir -p "$app" "$desktop_dir/fortunes"
-cp "$build/kismo" "$build/libkismo-qt.so" "$app/"
-export KISMO_REGISTRY=$desktop_dir/registry.ini
-"$build/regsvr" "$build/libzelnor.so" >/dev/null || { echo "regsvr failed" >&2; exit 1; }
-printf 'Fish & <b>chips</b>\n%%\nTom & Jerry\nand friends\n%%\nA third fortune, a longer one\n%%\n' \
-  >"$desktop_dir/fortunes/mixed"
-strfile -s "$desktop_dir/fortunes/mixed" "$desktop_dir/fortunes/mixed.dat"
-printf '\x00\x00\x00\x01' | dd of="$desktop_dir/fortunes/mixed.dat" bs=1 count=4 conv=notrunc status=none
 last=$app/LastFort.txt
-write_ini() {  # write_ini AUTOEXIT
-  printf '[Kismo]\nFortuneDir=%s\nShowPosition=Center\nAutoExit=%s\nFontName=Sans\nFontSize=12\n' \
-    "$desktop_dir/fortunes" "$1" >"$app/kismo.ini"
-}
+write_ini() { write_kismo_ini "$desktop_dir" "$1"; }
 
 start_kismo() {
   "$app/kismo" "$@" >"$desktop_dir/kismo.out" 2>"$desktop_dir/kismo.err" &
