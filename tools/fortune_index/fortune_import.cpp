@@ -127,7 +127,9 @@ class Importer {
 
 bool importDatabases(FileSystem& files, const std::string& source, const std::string& destination,
                      std::ostream& out, std::ostream& errors) {
-  return Importer(files, fs::absolute(source), fs::absolute(destination), out, errors).run();
+  return Importer(files, fs::absolute(source).lexically_normal(), fs::absolute(destination).lexically_normal(),
+                  out, errors)
+      .run();
 }
 
 }  // namespace kismo::fortune_index

@@ -127,6 +127,7 @@ TEST(FortuneIndexTool, RefusesBadInputAndKeepsTheOldIndex) {
       {"unknown option", "-r good DAT", "unknown option"},
       {"output in a missing folder", "-s good nowhere/x.dat", "cannot write"},
       {"output is a folder", "-s good folder", "cannot write"},
+      {"output is the text", "-s DAT ./DAT", "its own text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 // fortune-index: writes the version-1 index of a fortune text, or imports a
 // directory of fortune databases of any index version.
-#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,6 +39,11 @@ int usageError(const std::string& message) {
 int indexOne(const Arguments& arguments) {
   const std::string& textPath = arguments.files[0];
   const std::string datPath = arguments.files.size() > 1 ? arguments.files[1] : textPath + ".dat";
+  std::error_code ignored;
+  if (std::filesystem::equivalent(textPath, datPath, ignored)) {
+    std::cerr << "fortune-index: the index " << datPath << " would replace its own text\n";
+    return 1;
+  }
   std::string error;
   auto index = indexTextFile(kismo::systemFileSystem(), textPath, arguments.delimiter, error);
   if (index) index->flags = arguments.rotated ? kRotatedFlag : 0;
