@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "server/fortune_file_rec.h"
+#include "server/length_window.h"
 #include "server/server_environment.h"
 
 namespace kismo {
@@ -24,6 +27,31 @@ class Fortune {
   std::u16string get_LastError();
   void put_sPreferedLength(std::u16string_view value);
   void put_sUseFortuneFile(std::u16string_view value);
+
+ private:
+  // Builds the catalogue unless one for the current settings exists,
+  // re-seeding the random generator first.
+  bool bInitFiles();
+  // Every property write discards the catalogue.
+  void settingsChanged();
+
+  ServerEnvironment environment_;
+  std::u16string sDir;
+  std::u16string sUseFile;
+  std::int16_t iPreferedMode = kNoPreference;
+  std::int16_t iLimit = kDefaultLimit;
+  std::int16_t iLastLen = 0;
+  std::u16string sLastError;
+  LengthWindow window_;  // iMinLen, iMaxLen
+  bool bReady = false;
+  std::vector<FortuneFileRec> FortuneFiles;
+
+  // Client event handlers run during the yields of a build or a draw and
+  // may call back into this object. A nested sFortune is refused; a
+  // property write counts here, so a build it interrupted is not taken as
+  // the catalogue of the new settings.
+  bool drawing_ = false;
+  std::uint64_t settingsWrites_ = 0;
 };
 
 }  // namespace kismo

@@ -1,0 +1,68 @@
+#include "server/testing/server_fakes.h"
+
+namespace kismo::testing {
+namespace {
+
+class CountingInputFile final : public InputFile {
+ public:
+  CountingInputFile(std::unique_ptr<InputFile> file, CountingFileSystem::Use& use)
+      : file_(std::move(file)), use_(use) {}
+
+  bool seek(std::int64_t offset) override { return file_->seek(offset); }
+  std::ptrdiff_t read(char* buffer, std::size_t size) override {
+    const auto count = file_->read(buffer, size);
+    if (count > 0) use_.bytesRead += count;
+    return count;
+  }
+  std::u16string error() const override { return file_->error(); }
+
+ private:
+  std::unique_ptr<InputFile> file_;
+  CountingFileSystem::Use& use_;
+};
+
+}  // namespace
+
+double ScriptedRandom::next() {
+  if (values_.empty()) return std::generate_canonical<double, 53>(engine_);
+  const double value = values_.front();
+  values_.pop_front();
+  return value;
+}
+
+std::unique_ptr<InputFile> CountingFileSystem::openRead(std::u16string_view path, std::u16string& error) {
+  auto& use = uses_[std::u16string(path)];
+  ++use.opens;
+  if (const auto failure = failOpening.find(path); failure != failOpening.end()) {
+    error = failure->second;
+    return nullptr;
+  }
+  auto file = systemFileSystem().openRead(path, error);
+  if (!file) return nullptr;
+  return std::make_unique<CountingInputFile>(std::move(file), use);
+}
+
+std::unique_ptr<OutputFile> CountingFileSystem::openWrite(std::u16string_view path, std::u16string& error) {
+  return systemFileSystem().openWrite(path, error);
+}
+
+bool CountingFileSystem::isOrdinaryFile(std::u16string_view path) { return systemFileSystem().isOrdinaryFile(path); }
+
+std::unique_ptr<DirectoryListing> CountingFileSystem::listFiles(std::u16string_view directory,
+                                                                std::u16string_view suffix, std::u16string& error) {
+  ++listings;
+  return systemFileSystem().listFiles(directory, suffix, error);
+}
+
+CountingFileSystem::Use CountingFileSystem::use(std::u16string_view path) const {
+  const auto found = uses_.find(path);
+  return found == uses_.end() ? Use{} : found->second;
+}
+
+int CountingFileSystem::totalOpens() const {
+  int total = 0;
+  for (const auto& [path, use] : uses_) total += use.opens;
+  return total;
+}
+
+}  // namespace kismo::testing
