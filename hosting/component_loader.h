@@ -1,6 +1,9 @@
 // The client side of the component hosting: finds a class in the registry
 // file by its programmatic name, loads its library and creates an object.
 //
+// A library, once loaded, stays loaded for later creations until
+// freeUnusedLibraries() finds that its DllCanUnloadNow answers S_OK.
+//
 // The registry is $KISMO_REGISTRY when that is set, else
 // $XDG_DATA_HOME/kismo/registry.ini (~/.local/share/kismo/registry.ini).
 #pragma once
@@ -18,5 +21,9 @@ namespace kismo::hosting {
 // message that names the problem.
 abi::HRESULT createInstanceByProgId(std::u16string_view progId, const abi::GUID& iid,
                                     void** out, std::u16string& error);
+
+// Asks every library loaded here whether it can be unloaded and unloads
+// those that answer S_OK. Returns how many were unloaded.
+int freeUnusedLibraries();
 
 }  // namespace kismo::hosting

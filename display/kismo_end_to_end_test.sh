@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Runs build/kismo as a user would, without a display: the fatal messages
+# reach standard error with status 1, --help and --version answer, and, when
+# the server and the registration tool are built, the hidden mode draws a
+# fortune from a real database through the registered component and saves it.
+# Usage: kismo_end_to_end_test.sh BUILD_DIR
+set -uo pipefail
+
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# A program directory of its own: no window plugin, its own INI file and
+# last-fortune file.
+mkdir -p "$work/app"
+cp "$build/kismo" "$work/app/kismo"
+export KISMO_REGISTRY="$work/registry.ini"
+
+# kismo ARGS... : runs without any display; fills $status, $out and $err.
+kismo_at() {
+  local program=$1
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+kismo() { kismo_at "$work/app/kismo" "$@"; }
+
+content() { cat "$1" 2>/dev/null; printf '|'; }  # keeps trailing line ends
+
+check() {  # check LABEL ACTUAL EXPECTED
+  if [[ "$2" != "$3" ]]; then
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$3" "$2"
+    failures=$((failures + 1))
+  fi
+}
+
+kismo --help
+check "--help status" "$status" 0
+check "--help usage" "$(head -1 <<<"$out")" "Usage: kismo [-NAME=VALUE]..."
+kismo -FD=/x --version
+check "--version" "$status $out" "0 Kismo 1.1.0"
+
+kismo -FD=/fortunes -HF=1
+check "missing INI file" "$status $err" "1 Kismo: Cannot find Kismo INI file!"
+
+printf '[Kismo]\r\nShoKismo=1\r\n' >"$work/app/kismo.ini"
+kismo
+check "no fortune directory" "$status $err" "1 Kismo: Fortune Directory not set!"
+kismo -FL=abc
+check "bad option value" "$status $err" \
+  '1 Kismo: The value "abc" of FortuneLen is not a whole number from -32768 to 32767.'
+
+kismo -FD=/fortunes
+check "unregistered server status" "$status" 1
+[[ "$err" == "Kismo: Cannot create Zelnor.Fortune: "* ]] || {
+  echo "FAIL unregistered server message: $err"
+  failures=$((failures + 1))
+}
+
+# The real build folder, where the window plugin may lie: without a display
+# it must fall back to standard error as well.
+printf '[Kismo]\n' >"$work/plain.ini"
+kismo_at "$build/kismo" -INI="$work/plain.ini"
+check "no display with the plugin beside" "$status $err" "1 Kismo: Fortune Directory not set!"
+
+# The program exports the pending-events hook and links no GUI toolkit.
+nm -D --defined-only "$build/kismo" | grep -q ' T kismo_process_pending_events$' ||
+  { echo "FAIL kismo_process_pending_events is not exported"; failures=$((failures + 1)); }
+if readelf -d "$build/kismo" | grep -q 'NEEDED.*libQt'; then
+  echo "FAIL kismo links Qt"
+  failures=$((failures + 1))
+fi
+
+if [[ -x "$build/regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/dev/null; then
+  # One database of one fortune, indexed by strfile, version word set to 1.
+  mkdir -p "$work/fortunes"
+  printf 'A single fortune\nover two lines.\n%%\n' >"$work/fortunes/one"
+  strfile -s "$work/fortunes/one" "$work/fortunes/one.dat"
+  printf '\x00\x00\x00\x01' | dd of="$work/fortunes/one.dat" bs=1 count=4 conv=notrunc status=none
+  "$build/regsvr" "$build/libzelnor.so" >/dev/null || { echo "FAIL regsvr"; failures=$((failures + 1)); }
+
+  fortune=$'A single fortune\r\nover two lines.\r\n'
+  printf '[Kismo]\nFortuneDir=%s\nShoKismo=1\n' "$work/fortunes" >"$work/app/kismo.ini"
+  kismo
+  check "hidden mode status" "$status $err" "0 "
+  check "hidden mode last-fortune file" "$(content "$work/app/LastFort.txt")" "$fortune|"
+
+  printf 'Heading' >"$work/head.txt"
+  mkdir -p "$work/saved"
+  kismo -SFF="$work/saved/last fortune.txt" -PF="$work/head.txt"
+  check "saved elsewhere with a heading" "$(content "$work/saved/last fortune.txt")" $'Heading\r\n'"$fortune|"
+
+  kismo -HF=0 -SFF="$work/saved/shown.txt"
+  check "window mode without display" "$status $out" $'0 A single fortune\nover two lines.'
+  check "window mode saves" "$(content "$work/saved/shown.txt")" "$fortune|"
+
+  kismo -FD="$work/no fortunes here"
+  check "failed draw status" "$status" 1
+  [[ "$err" == "Kismo: ZELNOR: "* ]] || { echo "FAIL failed draw message: $err"; failures=$((failures + 1)); }
+else
+  echo "server or regsvr not built: the hidden-mode draw was not run"
+fi
+
+[[ $failures -eq 0 ]] && echo "all checks passed"
+exit $((failures > 0))

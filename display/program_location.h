@@ -1,0 +1,30 @@
+// Where the running program lives: the directory that holds its executable
+// and the executable's name without extension. The INI file and the default
+// last-fortune file are found beside the program, whatever the current
+// directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kismo {
+
+struct ProgramLocation {
+  // Without a trailing "/", except for the root directory "/".
+  std::u16string directory;
+  // The executable's file name without its extension ("kismo").
+  std::u16string name;
+};
+
+// The location of the running process's executable, read from
+// /proc/self/exe.
+ProgramLocation currentProgramLocation();
+
+// The location for an executable path: its directory and its name without
+// the extension (the part from the last "." on, unless the name starts there).
+ProgramLocation programLocationOf(std::u16string_view executablePath);
+
+// `name` inside `directory`, with one "/" between them.
+std::u16string pathInDirectory(std::u16string_view directory, std::u16string_view name);
+
+}  // namespace kismo

@@ -1,0 +1,163 @@
+#include "hosting/registry.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/atomic_file.h"
+#include "common/file_system.h"
+#include "common/ini_document.h"
+#include "common/text.h"
+#include "hosting/guid_text.h"
+
+namespace kismo::hosting {
+namespace {
+
+std::u16string progIdSection(std::u16string_view progId) { return u"ProgID:" + std::u16string(progId); }
+std::u16string classSection(const abi::GUID& id) { return u"CLSID:" + guidToU16(id); }
+std::u16string typeLibrarySection(const abi::GUID& id) { return u"TypeLib:" + guidToU16(id); }
+
+std::string homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user != nullptr) return user->pw_dir;
+  return "/";
+}
+
+// The registry as it stands: empty when the file does not exist yet, nothing
+// when it exists but cannot be read.
+std::optional<IniDocument> loadForUpdate(FileSystem& files, std::u16string_view registry,
+                                         std::u16string& error) {
+  std::error_code ignored;
+  if (!std::filesystem::exists(std::filesystem::path(encodeUtf8(registry)), ignored)) {
+    return IniDocument{};
+  }
+  auto document = loadIniFile(files, registry);
+  if (!document) error = std::u16string(registry) + u": the registry exists but cannot be read";
+  return document;
+}
+
+bool store(const IniDocument& document, std::u16string_view registry, std::u16string& error) {
+  return replaceFileAtomically(registry, encodeUtf8(document.toText()), error);
+}
+
+// Removes every section called `name`; true when one was there.
+bool removeSections(IniDocument& document, std::u16string_view name) {
+  auto& sections = document.sections();
+  const auto before = sections.size();
+  std::erase_if(sections, [&](const IniSection& s) { return equalsIgnoringAsciiCase(s.name, name); });
+  return sections.size() != before;
+}
+
+std::u16string notRegistered(std::u16string_view progId, std::u16string_view why) {
+  return u"Class not registered: " + std::u16string(progId) + u" (" + std::u16string(why) + u")";
+}
+
+// A line break in a value would end its line and could start a section of
+// its own.
+bool fitsOnOneLine(const ClassRegistration& entry) {
+  for (const auto* value : {&entry.progId, &entry.libraryPath, &entry.typeLibraryName,
+                            &entry.helpText, &entry.typeLibraryVersion}) {
+    if (value->find_first_of(u"\r\n") != std::u16string::npos) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string registryPath() {
+  if (const char* path = std::getenv("KISMO_REGISTRY"); path != nullptr && *path != '\0') {
+    return decodeText(path);
+  }
+  std::string base;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+    base = data;
+  } else {
+    base = homeDirectory() + "/.local/share";
+  }
+  return decodeText(base + "/kismo/registry.ini");
+}
+
+bool registerClass(FileSystem& files, std::u16string_view registry,
+                   const ClassRegistration& entry, std::u16string& error) {
+  if (!fitsOnOneLine(entry)) {
+    error = u"Cannot register " + entry.progId + u": a name or path holds a line break";
+    return false;
+  }
+  auto document = loadForUpdate(files, registry, error);
+  if (!document) return false;
+  const auto classId = guidToU16(entry.classId);
+  const auto typeLibraryId = guidToU16(entry.typeLibraryId);
+  removeSections(*document, progIdSection(entry.progId));
+  removeSections(*document, classSection(entry.classId));
+  removeSections(*document, typeLibrarySection(entry.typeLibraryId));
+  auto& sections = document->sections();
+  sections.push_back({progIdSection(entry.progId), {{u"CLSID", classId}}});
+  sections.push_back({classSection(entry.classId),
+                      {{u"ProgID", entry.progId},
+                       {u"InprocServer", entry.libraryPath},
+                       {u"TypeLib", typeLibraryId}}});
+  sections.push_back({typeLibrarySection(entry.typeLibraryId),
+                      {{u"Name", entry.typeLibraryName},
+                       {u"HelpText", entry.helpText},
+                       {u"Version", entry.typeLibraryVersion},
+                       {u"File", entry.libraryPath}}});
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(encodeUtf8(registry)).parent_path(), ignored);
+  return store(*document, registry, error);
+}
+
+bool unregisterClass(FileSystem& files, std::u16string_view registry,
+                     const ClassRegistration& entry, std::u16string& error) {
+  auto document = loadForUpdate(files, registry, error);
+  if (!document) return false;
+  const auto progId = progIdSection(entry.progId);
+  const auto namedClass = document->find(progId, u"CLSID");
+  bool changed = false;
+  if (namedClass && parseGuid(*namedClass) == entry.classId) changed |= removeSections(*document, progId);
+  changed |= removeSections(*document, classSection(entry.classId));
+  changed |= removeSections(*document, typeLibrarySection(entry.typeLibraryId));
+  return !changed || store(*document, registry, error);
+}
+
+abi::HRESULT findClass(FileSystem& files, std::u16string_view registry,
+                       std::u16string_view progId, RegisteredClass& found, std::u16string& error) {
+  const auto document = loadIniFile(files, registry);
+  if (!document) {
+    error = notRegistered(progId, u"no readable registry at " + std::u16string(registry));
+    return abi::REGDB_E_CLASSNOTREG;
+  }
+  const auto classText = document->find(progIdSection(progId), u"CLSID");
+  if (!classText) {
+    error = notRegistered(progId, u"not in " + std::u16string(registry));
+    return abi::REGDB_E_CLASSNOTREG;
+  }
+  const auto classId = parseGuid(*classText);
+  if (!classId) {
+    error = notRegistered(progId, u"malformed registry " + std::u16string(registry) +
+                                      u": class identifier \"" + *classText + u"\"");
+    return abi::REGDB_E_CLASSNOTREG;
+  }
+  const auto library = document->find(classSection(*classId), u"InprocServer");
+  if (!library || library->empty() || library->front() != u'/') {
+    error = notRegistered(progId, u"malformed registry " + std::u16string(registry) + u": class " +
+                                      *classText + u" has no absolute library path");
+    return abi::REGDB_E_CLASSNOTREG;
+  }
+  found.classId = *classId;
+  found.libraryPath = *library;
+  const auto typeLibrary = document->find(classSection(*classId), u"TypeLib");
+  found.typeLibraryId = typeLibrary ? parseGuid(*typeLibrary) : std::nullopt;
+  return abi::S_OK;
+}
+
+std::optional<std::u16string> findTypeLibraryFile(FileSystem& files, std::u16string_view registry,
+                                                  const abi::GUID& typeLibraryId) {
+  const auto document = loadIniFile(files, registry);
+  if (!document) return std::nullopt;
+  return document->find(typeLibrarySection(typeLibraryId), u"File");
+}
+
+}  // namespace kismo::hosting

@@ -1,0 +1,78 @@
+// The registry: one INI file that maps a programmatic name to its class, the
+// class to its library, and the type library to its name and file.
+//
+//   [ProgID:Zelnor.Fortune]
+//   CLSID={E89D51FB-6AD1-46AC-B7CE-7CA53E0CCF86}
+//
+//   [CLSID:{E89D51FB-6AD1-46AC-B7CE-7CA53E0CCF86}]
+//   ProgID=Zelnor.Fortune
+//   InprocServer=/absolute/path/libzelnor.so
+//   TypeLib={9CF39548-CDB1-4DCB-B828-DCE87A563215}
+//
+//   [TypeLib:{9CF39548-CDB1-4DCB-B828-DCE87A563215}]
+//   Name=Zelnor
+//   HelpText=Kismo OLE Server
+//   Version=1.0
+//   File=/absolute/path/libzelnor.so
+//
+// Writers replace the file atomically and keep every section that is not
+// theirs, in its order.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "hosting/component_abi.h"
+
+namespace kismo {
+class FileSystem;
+}
+
+namespace kismo::hosting {
+
+// $KISMO_REGISTRY when set; else $XDG_DATA_HOME/kismo/registry.ini when that
+// is an absolute path; else ~/.local/share/kismo/registry.ini.
+std::u16string registryPath();
+
+struct ClassRegistration {
+  std::u16string progId;
+  abi::GUID classId{};
+  std::u16string libraryPath;
+  abi::GUID typeLibraryId{};
+  std::u16string typeLibraryName;
+  std::u16string helpText;
+  std::u16string typeLibraryVersion;
+};
+
+// Enters `entry`, replacing any earlier entries of the same name, class and
+// type library, and creates the registry's folder when needed. A registry
+// that exists but cannot be read is left alone and the call fails, so that
+// no entry of others is lost; so is an entry whose names or path hold a line
+// break, which would write lines of its own into the file.
+bool registerClass(FileSystem& files, std::u16string_view registry,
+                   const ClassRegistration& entry, std::u16string& error);
+
+// Removes the class and type library entries of `entry`, and its
+// programmatic name when that still names this class. A missing registry
+// has nothing to remove.
+bool unregisterClass(FileSystem& files, std::u16string_view registry,
+                     const ClassRegistration& entry, std::u16string& error);
+
+struct RegisteredClass {
+  abi::GUID classId{};
+  std::u16string libraryPath;
+  std::optional<abi::GUID> typeLibraryId;
+};
+
+// Looks `progId` up (without regard to case). REGDB_E_CLASSNOTREG, with
+// `error` naming the name and the problem, when the registry is missing or
+// unreadable, does not hold the name, or its entries are malformed.
+abi::HRESULT findClass(FileSystem& files, std::u16string_view registry,
+                       std::u16string_view progId, RegisteredClass& found, std::u16string& error);
+
+// The file of a registered type library; nothing when it is not registered.
+std::optional<std::u16string> findTypeLibraryFile(FileSystem& files, std::u16string_view registry,
+                                                  const abi::GUID& typeLibraryId);
+
+}  // namespace kismo::hosting

@@ -1,0 +1,54 @@
+#include "hosting/self_registration.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "common/file_system.h"
+#include "common/text.h"
+#include "hosting/hresult_text.h"
+#include "hosting/registry.h"
+#include "hosting/type_library.h"
+
+namespace kismo::hosting {
+namespace {
+
+std::u16string absolutePath(std::u16string_view path) {
+  std::error_code ignored;
+  const auto absolute = std::filesystem::absolute(encodeUtf8(path), ignored).lexically_normal();
+  return decodeText(absolute.string());
+}
+
+}  // namespace
+
+abi::HRESULT runSelfRegistration(std::u16string_view path, RegistrationAction action,
+                                 std::u16string& error) {
+  const std::u16string library = absolutePath(path);
+  if (!isSelfRegistering(systemFileSystem(), library, error)) {
+    error = u"Not a self-registering library: " + error;
+    return abi::E_FAIL;
+  }
+  void* handle = ::dlopen(encodeUtf8(library).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    error = library + u" cannot be loaded: " + decodeText(why == nullptr ? "unknown error" : why);
+    return abi::E_FAIL;
+  }
+  const char* name =
+      action == RegistrationAction::Register ? "DllRegisterServer" : "DllUnregisterServer";
+  auto entry = reinterpret_cast<abi::DllRegisterServerFn>(::dlsym(handle, name));
+  abi::HRESULT result = abi::E_FAIL;
+  if (entry == nullptr) {
+    error = library + u" does not export " + asciiToU16(name);
+  } else {
+    result = entry();
+    if (abi::failed(result)) {
+      error = asciiToU16(name) + u" of " + library + u" failed with " + describeHresult(result) +
+              u" (registry " + registryPath() + u")";
+    }
+  }
+  ::dlclose(handle);
+  return result;
+}
+
+}  // namespace kismo::hosting

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# dispcall against the sample component, in a registry of its own.
+set -u
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export KISMO_REGISTRY=$work/registry.ini
+failures=0
+check() {  # check LABEL COMMAND...: the command must succeed
+  if ! "${@:2}"; then echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+# expect_failure LABEL WORDS ARGS...: dispcall must end with 1 and say WORDS
+expect_failure() {
+  "$build/dispcall" "${@:3}" >/dev/null 2>"$work/error"
+  local status=$?
+  check "$1 ends with 1" test $status -eq 1
+  check "$1 says \"$2\"" grep -qF "$2" "$work/error"
+}
+
+"$build/regsvr" "$build/libkismo_sample.so" >/dev/null || exit 1
+
+check "gets and puts in order" test "$("$build/dispcall" Kismo.Sample sName sname=hello SNAME lLimit=12 iWrites)" \
+  = "$(printf 'initial\nhello\n2')"
+"$build/dispcall" -0 Kismo.Sample "sName=two
+lines" sName iWrites >"$work/out"
+check "separates values by NUL with -0" cmp -s "$work/out" <(printf 'two\nlines\0001\0')
+
+expect_failure "an unknown name" "foo: Unknown name" Kismo.Sample foo
+expect_failure "a value of the wrong type" '"abc" is not a value of type Long' Kismo.Sample lLimit=abc
+expect_failure "an overflow" "lLimit: Overflow" Kismo.Sample lLimit=32768
+expect_failure "a get of a write-only property" "Member not found" Kismo.Sample lLimit
+expect_failure "a put of a read-only property" "Member not found" Kismo.Sample iWrites=1
+expect_failure "an unregistered name" "Class not registered: No.Such" No.Such sName
+check "stops at the first failure" test "$("$build/dispcall" Kismo.Sample sName=a foo sName 2>/dev/null)" = ""
+
+[ $failures -eq 0 ] && echo "dispcall: all checks passed"
+exit $((failures != 0))

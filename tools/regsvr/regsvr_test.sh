@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# regsvr against the sample component libraries, in a registry of its own.
+set -u
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export KISMO_REGISTRY=$work/registry.ini
+failures=0
+check() {  # check LABEL COMMAND...: the command must succeed
+  if ! "${@:2}"; then echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+
+printf '[Kept]\nKey=Value\n' >"$KISMO_REGISTRY"
+check "registers" "$build/regsvr" "$build/libkismo_sample.so"
+check "enters the absolute path" grep -qx "InprocServer=$(realpath "$build/libkismo_sample.so")" "$KISMO_REGISTRY"
+check "registers again" "$build/regsvr" "$build/libkismo_sample.so"
+check "keeps one entry" test "$(grep -c '^\[ProgID:Kismo.Sample\]' "$KISMO_REGISTRY")" -eq 1
+check "unregisters" "$build/regsvr" -u "$build/libkismo_sample.so"
+check "leaves the others" test "$(cat "$KISMO_REGISTRY")" = "$(printf '[Kept]\nKey=Value')"
+
+for library in libkismo_sample_unmarked.so libkismo_plain.so; do
+  "$build/regsvr" "$build/$library" 2>"$work/error"
+  status=$?
+  check "refuses $library" test $status -eq 1
+  check "says why for $library" grep -q "Not a self-registering library" "$work/error"
+done
+"$build/regsvr" 2>/dev/null
+check "wants a library" test $? -eq 2
+
+[ $failures -eq 0 ] && echo "regsvr: all checks passed"
+exit $((failures != 0))
