@@ -7,7 +7,7 @@ packages=(
   # build
   cmake g++ make pkg-config
   # the window layer
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps openbox imagemagick fortune-mod hyperfine

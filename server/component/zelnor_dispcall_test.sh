@@ -3,13 +3,7 @@
 # database made by strfile, in a registry of its own.
 set -u
 build=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export KISMO_REGISTRY=$work/registry.ini
-failures=0
-check() {  # check LABEL COMMAND...: the command must succeed
-  if ! "${@:2}"; then echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/../../testing/checks.sh"
 
 mkdir "$work/fortunes"
 printf 'Two lines\nof wisdom.\n%%\n' >"$work/fortunes/wisdom"
@@ -27,5 +21,4 @@ check "an overflow says so" grep -qx "dispcall: iLimitLength: Overflow" "$work/e
 "$build/dispcall" Zelnor.Fortune sFortuneDir 2>"$work/error"
 check "a write-only property cannot be read" grep -q "Member not found" "$work/error"
 
-[ $failures -eq 0 ] && echo "zelnor dispcall: all checks passed"
-exit $((failures != 0))
+finish "zelnor dispcall"

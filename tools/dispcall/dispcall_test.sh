@@ -2,13 +2,7 @@
 # dispcall against the sample component, in a registry of its own.
 set -u
 build=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export KISMO_REGISTRY=$work/registry.ini
-failures=0
-check() {  # check LABEL COMMAND...: the command must succeed
-  if ! "${@:2}"; then echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/../../testing/checks.sh"
 # expect_failure LABEL WORDS ARGS...: dispcall must end with 1 and say WORDS
 expect_failure() {
   "$build/dispcall" "${@:3}" >/dev/null 2>"$work/error"
@@ -33,5 +27,4 @@ expect_failure "a put of a read-only property" "Member not found" Kismo.Sample i
 expect_failure "an unregistered name" "Class not registered: No.Such" No.Such sName
 check "stops at the first failure" test "$("$build/dispcall" Kismo.Sample sName=a foo sName 2>/dev/null)" = ""
 
-[ $failures -eq 0 ] && echo "dispcall: all checks passed"
-exit $((failures != 0))
+finish "dispcall"

@@ -2,13 +2,7 @@
 # regsvr against the sample component libraries, in a registry of its own.
 set -u
 build=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export KISMO_REGISTRY=$work/registry.ini
-failures=0
-check() {  # check LABEL COMMAND...: the command must succeed
-  if ! "${@:2}"; then echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/../../testing/checks.sh"
 
 printf '[Kept]\nKey=Value\n' >"$KISMO_REGISTRY"
 check "registers" "$build/regsvr" "$build/libkismo_sample.so"
@@ -27,5 +21,4 @@ done
 "$build/regsvr" 2>/dev/null
 check "wants a library" test $? -eq 2
 
-[ $failures -eq 0 ] && echo "regsvr: all checks passed"
-exit $((failures != 0))
+finish "regsvr"

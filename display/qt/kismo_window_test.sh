@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# build/kismo end to end on a real X desktop (Xvfb and openbox): the fortune
+# window from a real database through the registered server, driven with
+# xdotool and checked with xprop. Skipped (status 77) until the program, the
+# server and the registration tool are built.
+#   kismo_window_test.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/kismo_app_fixture.sh"
+kismo_app_ready "$build" || { echo "kismo, the server, regsvr or strfile is missing: skipped"; exit 77; }
+source "$here/xvfb_desktop.sh"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# A program folder of its own with the window plugin beside the program,
+# its own registry and a database made by strfile.
+make_kismo_app "$build" "$desktop_dir" || { echo "the program folder could not be made" >&2; exit 1; }
+app=$desktop_dir/app
+last=$app/LastFort.txt
+write_ini() { write_kismo_ini "$desktop_dir" "$1"; }
+
+start_kismo() {
+  "$app/kismo" "$@" >"$desktop_dir/kismo.out" 2>"$desktop_dir/kismo.err" &
+  kismo_pid=$!
+  desktop_pids+=("$kismo_pid")
+}
+
+visible_windows() { xdotool search --onlyvisible --pid "$kismo_pid" 2>/dev/null; }
+
+# Waits for a visible window of the program other than $1; prints its id.
+next_window() {
+  wait_until 20 bash -c "xdotool search --onlyvisible --pid $kismo_pid | grep -vx '${1:-none}'" || return 1
+  visible_windows | grep -vx "${1:-none}" | tail -n1
+}
+
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1") || return 0
+  [[ $state == Z* ]]
+}
+
+finish() {  # sets kismo_status
+  kismo_status=timeout
+  wait_until "${1:-20}" ended "$kismo_pid" || return
+  wait "$kismo_pid"
+  kismo_status=$?
+}
+
+geometry() {
+  xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+}
+
+# The size kismo-window-check gives the same text in the same font.
+check_size_of() {
+  local text=$1
+  "$build/kismo-window-check" --text-file=<(printf '%s' "$text") >"$desktop_dir/check.out" 2>&1 &
+  local pid=$!
+  desktop_pids+=("$pid")
+  wait_until 20 xdotool search --onlyvisible --pid "$pid"
+  geometry "$(xdotool search --onlyvisible --pid "$pid" | tail -n1)" | awk '{print $3, $4}'
+  xdotool key --clearmodifiers q
+  wait_until 20 ended "$pid"
+}
+
+screen_width=1024
+screen_height=768
+start_desktop "${screen_width}x${screen_height}" || exit 1
+
+# The window: no decorations, stay-on-top, no taskbar entry, sized to the
+# fortune, centred; F1 shows the box and leaves it; a right click writes a
+# new fortune and shows a new window; a key ends the program with status 0.
+write_ini 0
+start_kismo
+if window=$(next_window); then
+  state=$(xprop -id "$window" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "not stay-on-top: $state"
+  [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "has a taskbar entry: $state"
+  [[ $(xprop -id "$window" _NET_FRAME_EXTENTS) == *"= 0, 0, 0, 0" ]] || fail "decorated by the window manager"
+  mkdir -p "$build/artifacts"
+  screenshot "$window" "$build/artifacts/kismo-window.png"
+
+  read -r x y width height <<<"$(geometry "$window")"
+  ((x * 2 - (screen_width - width) <= 1 && (screen_width - width) - x * 2 <= 1)) || fail "not centred: x=$x width=$width"
+  ((y * 2 - (screen_height - height) <= 1 && (screen_height - height) - y * 2 <= 1)) || fail "not centred: y=$y height=$height"
+  fortune=$(sed 's/\r$//' "$last")
+  [[ -n $fortune ]] || fail "no last-fortune file"
+  [[ $(check_size_of "$fortune") == "$width $height" ]] || fail "size $width x $height is not that of the text"
+
+  xdotool windowactivate --sync "$window" key --clearmodifiers F1
+  if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
+    box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
+    screenshot "$box" "$build/artifacts/kismo-information-box.png"
+    xdotool windowactivate --sync "$box" key --clearmodifiers Return
+    wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$'" || fail "the box did not close"
+  else
+    fail "F1 showed no information box"
+  fi
+  visible_windows | grep -qx "$window" || fail "F1 closed the window"
+
+  rm -f "$last"
+  xdotool mousemove --window "$window" 2 2 click 3
+  if second=$(next_window "$window"); then
+    [[ -s $last ]] || fail "the right click wrote no last-fortune file"
+    grep -qE 'Fish|Tom|third' "$last" || fail "the last-fortune file holds no fortune: $(cat "$last")"
+    xdotool windowactivate --sync "$second" key --clearmodifiers Escape
+    finish
+    [[ $kismo_status == 0 ]] || fail "a key ended the program with status $kismo_status"
+  else
+    fail "a right click showed no new window"
+  fi
+else
+  fail "no fortune window: $(cat "$desktop_dir/kismo.err")"
+fi
+
+# With AutoExit on, the window closes itself (a countdown of 6: tick 7)
+# and the program ends with status 0.
+write_ini 1
+start_kismo
+if next_window >/dev/null; then
+  finish 30
+  [[ $kismo_status == 0 ]] || fail "AutoExit ended with status $kismo_status"
+else
+  fail "no window with AutoExit on"
+fi
+
+((failures == 0)) && echo "all kismo window checks passed"
+exit $((failures > 0))

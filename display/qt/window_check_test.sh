@@ -1,0 +1,252 @@
+#!/usr/bin/env bash
+# The fortune window on a real X desktop (Xvfb and openbox), driven through
+# the window plugin by kismo-window-check with xdotool and checked with xprop.
+#   window_check_test.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb_desktop.sh"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run_check NAME ARGS...: starts the driver in the background; sets
+# check_pid and check_out (its standard output).
+run_check() {
+  local name=$1
+  shift
+  check_out=$desktop_dir/$name.out
+  "$build/kismo-window-check" "$@" >"$check_out" 2>"$desktop_dir/$name.err" &
+  check_pid=$!
+  desktop_pids+=("$check_pid")
+}
+
+printed() { grep -qx "$1" "$check_out"; }
+
+# The window id of the driver's fortune window number N once it is mapped.
+fortune_window() {
+  wait_until 20 printed "shown $1" || return 1
+  wait_until 20 xdotool search --onlyvisible --pid "$check_pid" --class kismo-window-check
+  xdotool search --onlyvisible --pid "$check_pid" --class kismo-window-check | tail -n1
+}
+
+# True once process $1 has ended (a zombie waiting to be reaped included).
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1") || return 0
+  [[ $state == Z* ]]
+}
+
+# Waits for the driver to end and sets check_status to its exit status.
+finish() {
+  check_status=timeout
+  wait_until 20 ended "$check_pid" || return
+  wait "$check_pid"
+  check_status=$?
+}
+
+geometry() {  # prints "X Y WIDTH HEIGHT" of window $1
+  xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+}
+
+# True when window $1 is stacked above window $2 (the root's stacking
+# list runs from bottom to top, in decimal or hexadecimal ids).
+above() {
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -s ', ' '\n' | grep '^0x' | while read -r id; do
+    printf '%d\n' "$id"
+  done)
+  local upper lower
+  upper=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+  lower=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+  [[ -n $upper && -n $lower ]] && ((upper > lower))
+}
+
+screen_width=1024
+screen_height=768
+start_desktop "${screen_width}x${screen_height}" || exit 1
+
+# A no-display start gets no services instead of an aborted process.
+for display in "" ":999"; do
+  status=$(DISPLAY=$display "$build/kismo-window-check" >/dev/null 2>&1; echo $?)
+  [[ $status == 3 ]] || fail "DISPLAY='$display': status $status, wanted 3 (no display)"
+done
+
+# Mapped without decorations, stay-on-top, no taskbar entry, centred, and
+# a character key ends the program with status 0.
+text='Fish & <b>chips</b>, Tom & Jerry\n    indented by spaces\nA third line'
+run_check keys --text="$text" --mode=center
+if window=$(fortune_window 1); then
+  state=$(xprop -id "$window" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "not stay-on-top: $state"
+  [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "has a taskbar entry: $state"
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
+  [[ $extents == *"= 0, 0, 0, 0" ]] || fail "decorated by the window manager: $extents"
+  read -r x y width height <<<"$(geometry "$window")"
+  ((x == (screen_width - width + 1) / 2 || x == (screen_width - width) / 2)) || fail "not centred: x=$x width=$width"
+  ((y == (screen_height - height + 1) / 2 || y == (screen_height - height) / 2)) || fail "not centred: y=$y height=$height"
+  mkdir -p "$build/artifacts"
+  screenshot "$window" "$build/artifacts/fortune-window.png"
+  xdotool key --clearmodifiers F2
+  sleep 0.3
+  printed key && fail "F2 closed the window"
+  xdotool key --clearmodifiers Escape
+  finish; [[ $check_status == 0 ]] || fail "a key did not end the program with status 0"
+  printed key || fail "the key was not seen"
+  printed "exit 0" || fail "the event loop did not end with no window left"
+else
+  fail "the fortune window did not show"
+fi
+
+# Sized to the text: doubling the lines doubles the inner height; doubling
+# a run of letters doubles the inner width; the frame is 3 pixels a side.
+size_of() {
+  run_check "size$2" --text="$1"
+  local window
+  window=$(fortune_window 1) || { fail "no window for '$1'"; return; }
+  geometry "$window" | awk '{print $3, $4}'
+  xdotool key --clearmodifiers q
+  finish
+}
+read -r w1 h1 <<<"$(size_of "mmmmmmmmmm" 1)"
+read -r w2 h2 <<<"$(size_of 'mmmmmmmmmmmmmmmmmmmm\nm' 2)"
+((h2 - 6 == 2 * (h1 - 6))) || fail "height $h2 of two lines is not twice that of one ($h1), frames aside"
+((w2 - 6 - 2 * (w1 - 6) <= 1 && 2 * (w1 - 6) - (w2 - 6) <= 1)) || fail "width $w2 of 20 letters is not twice that of 10 ($w1)"
+# A text past the label limit goes into two stacked labels: as high as two
+# lines, and as wide as its long first line, far past the screen.
+long_line=$(printf 'm%.0s' {1..1899})
+read -r w3 h3 <<<"$(size_of "${long_line}\\n${long_line:0:199}" 3)"
+((h3 == h2)) || fail "two stacked labels are $h3 high, two lines $h2"
+((w3 > screen_width && w3 - 6 > 180 * (w1 - 6))) || fail "the long line is $w3 wide"
+
+# The text colour on the labels and the back colour inside the frame: OLE
+# colours are blue-green-red, so 0x0000FF is red and 0x00FF00 green.
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+run_check colours --text="IIII" --fore=0x00FF00 --back=0x0000FF
+if window=$(fortune_window 1); then
+  shot=$build/artifacts/fortune-window-colours.png
+  screenshot "$window" "$shot"
+  read -r _ _ width height <<<"$(geometry "$window")"
+  [[ $(pixel "$shot" $((width - 4)) $((height - 4))) == *"(255,0,0)" || $(pixel "$shot" $((width - 4)) $((height - 4))) == red ]] ||
+    fail "the back colour is $(pixel "$shot" $((width - 4)) $((height - 4))), not red"
+  convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*255,\s*0\)|#00FF00' || fail "no pixel of the text is green"
+  xdotool key --clearmodifiers q
+  finish
+else
+  fail "the window for the colours did not show"
+fi
+
+# A right click shows a new window; a left click on the frame ends.
+run_check clicks --text="Click me" --mode=random
+if first=$(fortune_window 1); then
+  xdotool mousemove --window "$first" 10 10 click 3
+  if second=$(fortune_window 2); then
+    [[ $second != "$first" ]] || fail "the right click kept the old window"
+    xdotool mousemove --window "$second" 1 1 click 1
+    finish; [[ $check_status == 0 ]] || fail "a left click did not end the program with status 0"
+    printed "mouse 2" && printed "mouse 1" || fail "clicks not seen: $(cat "$check_out")"
+  else
+    fail "a right click did not show a new window"
+  fi
+else
+  fail "the window for the clicks did not show"
+fi
+
+# F1 and Shift+F1 show the information box "Kismo" over the window, which
+# stays open; the box takes the input while it is open.
+run_check help --text="Help me"
+if window=$(fortune_window 1); then
+  for keys in F1 shift+F1; do
+    xdotool key --clearmodifiers "$keys"
+    if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
+      box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
+      above "$box" "$window" || fail "$keys: the box lies under the topmost fortune window"
+      [[ $keys == F1 ]] && screenshot "$box" "$build/artifacts/information-box.png"
+      xdotool windowactivate --sync "$box" key --clearmodifiers Return 2>/dev/null
+      wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$'" || fail "$keys: the box did not close"
+    else
+      fail "$keys did not show the information box"
+    fi
+    xdotool search --onlyvisible --pid "$check_pid" --class kismo-window-check >/dev/null || fail "$keys closed the window"
+    printed key && fail "$keys reached the close handlers"
+  done
+  xdotool windowactivate --sync "$window" key --clearmodifiers x
+  finish; [[ $check_status == 0 ]] || fail "a key after the box did not end the program"
+else
+  fail "the window for F1 did not show"
+fi
+
+# With the countdown armed the window closes itself, and the program ends.
+run_check autoexit --autoexit=1
+if fortune_window 1 >/dev/null; then
+  finish; [[ $check_status == 0 ]] || fail "the countdown did not end the program with status 0"
+  printed "exit 0" || fail "the countdown did not end the event loop"
+else
+  fail "the window for the countdown did not show"
+fi
+
+# The countdown running out while the information box is open closes the
+# window under the box and ends the program cleanly.
+run_check help_countdown --autoexit=2
+if fortune_window 1 >/dev/null; then
+  xdotool key --clearmodifiers F1
+  wait_until 20 xdotool search --onlyvisible --name '^Kismo$' || fail "F1 showed no box before the countdown ran out"
+  finish; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
+else
+  fail "the window for the countdown under F1 did not show"
+fi
+
+# Closed by the window manager (Alt+F4), the window is gone and the
+# program ends as when the countdown closes it.
+run_check wm_close
+if window=$(fortune_window 1); then
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+  finish; [[ $check_status == 0 ]] || fail "closing through the window manager ended with status $check_status"
+else
+  fail "the window for Alt+F4 did not show"
+fi
+
+# Against the taskbar: with no panel, on the screen's bottom edge; with a
+# panel reserving the bottom 40 pixels, on the panel's top edge.
+appbar_bottom() {
+  run_check "appbar$1" --mode=AppBar
+  local window
+  window=$(fortune_window 1) || { fail "no window for APPBAR"; return; }
+  geometry "$window" | awk '{print $1 + $3 / 2, $2 + $4}'
+  xdotool key --clearmodifiers q
+  finish
+}
+read -r centre bottom <<<"$(appbar_bottom 1)"
+((bottom == screen_height)) || fail "APPBAR without a panel: bottom at $bottom, wanted $screen_height"
+xmessage -geometry "${screen_width}x40+0+$((screen_height - 40))" panel >/dev/null 2>&1 &
+desktop_pids+=($!)
+if wait_until 20 xdotool search --onlyvisible --class xmessage; then
+  panel=$(xdotool search --onlyvisible --class xmessage | head -n1)
+  xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c \
+    -set _NET_WM_STRUT_PARTIAL "0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, $((screen_width - 1))"
+  wait_until 20 bash -c "xprop -root _NET_WORKAREA | grep -q ', $((screen_height - 40)),'"
+  read -r centre bottom <<<"$(appbar_bottom 2)"
+  ((bottom == screen_height - 40)) || fail "APPBAR above a bottom panel: bottom at $bottom, wanted $((screen_height - 40))"
+  ((${centre%.*} - screen_width / 2 <= 1 && screen_width / 2 - ${centre%.*} <= 1)) || fail "APPBAR: not centred along the panel ($centre)"
+else
+  fail "the panel did not show"
+fi
+
+# A message box captioned "Kismo" ends when OK is pressed.
+for style in 16 64; do
+  run_check "message$style" --message='Something went wrong & <b>badly</b>' --style=$style
+  if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
+    box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
+    [[ $style == 16 ]] && screenshot "$box" "$build/artifacts/message-box.png"
+    xdotool windowactivate --sync "$box" key --clearmodifiers Return
+    finish; [[ $check_status == 0 ]] || fail "message box style $style did not close on Return"
+  else
+    fail "no message box for style $style"
+  fi
+done
+
+((failures == 0)) && echo "all fortune window checks passed"
+exit $((failures > 0))

@@ -1,0 +1,12 @@
+// The text of the information box that F1 shows.
+#pragma once
+
+#include <string>
+
+namespace kismo {
+
+// Four lines joined by CR LF: the program's name and version, the credit,
+// where to reach the project and the rights notice.
+std::u16string informationText();
+
+}  // namespace kismo

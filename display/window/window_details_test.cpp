@@ -1,0 +1,58 @@
+// The countdown, the information text and the colours.
+#include <gtest/gtest.h>
+
+#include "display/window/exit_countdown.h"
+#include "display/window/information_text.h"
+#include "display/window/ole_colour.h"
+
+namespace kismo {
+namespace {
+
+TEST(ExitCountdown, ACountdownOfNClosesOnTickNPlusOne) {
+  for (std::int32_t n : {0, 1, 6}) {
+    ExitCountdown countdown;
+    countdown.setTicksLeft(n);
+    for (std::int32_t tick = 1; tick <= n; ++tick) EXPECT_FALSE(countdown.tick()) << n;
+    EXPECT_TRUE(countdown.tick()) << n;
+  }
+  ExitCountdown negative;
+  negative.setTicksLeft(INT32_MIN);
+  EXPECT_TRUE(negative.tick());
+}
+
+TEST(InformationText, HasFourLinesStartingWithTheVersion) {
+  const std::u16string text = informationText();
+  EXPECT_EQ(text.rfind(u"Kismo Version 1.1.0\r\n", 0), 0u);
+  std::size_t lines = 1;
+  for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 4u);
+  EXPECT_NE(text.find(u"2026"), std::u16string::npos);
+}
+
+TEST(ResolveOleColour, MapsSystemColoursToRolesOrClassicColoursAndReadsBgr) {
+  struct Case {
+    std::uint32_t ole;
+    std::optional<WindowColour> colour;
+  };
+  const Case cases[] = {
+      {0x80000012, PaletteRole::kButtonText},
+      {0x8000000F, PaletteRole::kButton},
+      {0x80000008, PaletteRole::kText},
+      {0x80000018, PaletteRole::kToolTipBase},
+      {0x80000001, Rgb{0x00, 0x80, 0x80}},
+      {0x000000FF, Rgb{0xFF, 0x00, 0x00}},
+      {0x00FF8000, Rgb{0x00, 0x80, 0xFF}},
+      {0x00000000, Rgb{0, 0, 0}},
+      {0x80000019, std::nullopt},
+      {0x8000001F, std::nullopt},
+      {0xFFFFFFFF, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(resolveOleColour(static_cast<std::int32_t>(c.ole)), c.colour) << std::hex << c.ole;
+  }
+}
+
+}  // namespace
+}  // namespace kismo

@@ -1,0 +1,227 @@
+// Runs the fortune-index program on real files and holds its indexes against
+// the ones strfile (from fortune-mod) writes for the same text and options.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kismo::testing::readFile;
+using kismo::testing::TempDir;
+
+const char* const kSystemFortunes = "/usr/share/games/fortunes";
+
+std::string tool() { return std::string(std::getenv("KISMO_BUILD_DIR")) + "/fortune-index"; }
+
+std::string strfile() {
+  for (const char* path : {"/usr/bin/strfile", "/usr/sbin/strfile", "/usr/games/strfile"}) {
+    if (fs::exists(path)) return path;
+  }
+  return "";
+}
+
+struct CommandResult {
+  int status;
+  std::string output;
+};
+
+// Runs a shell command line with its standard output and error captured.
+CommandResult run(const TempDir& dir, const std::string& command) {
+  const std::string capture = dir.file("output.txt");
+  const int raw = std::system((command + " >" + capture + " 2>&1").c_str());
+  CommandResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture)};
+  fs::remove(capture);
+  return result;
+}
+
+std::string afterVersion(const std::string& index) { return index.size() < 4 ? "" : index.substr(4); }
+
+TEST(FortuneIndexTool, MatchesStrfileExceptTheVersionWord) {
+  if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string options;
+  };
+  const Case cases[] = {
+      {"plain", "First.\n%\nSecond,\nin two lines.\n%\nThird.\n", ""},
+      {"empty fortunes", "%\n%\nOne.\n%\n%\n%\nTwo.\n%\n\n%\nThree.\n%\n", ""},
+      {"no final delimiter line", "One.\n%\nTwo.\n", ""},
+      {"no final line feed", "One.\n%\nTwo.", ""},
+      {"CR LF line ends", "One.\r\n%\r\nTwo.\r\n%\nThree.\r\n", ""},
+      {"other delimiter", "One.\n=\nTwo.\n%\nstill two\n=\n", "-c ="},
+      {"rotated", "Bar.\n%\nOnm.\n", "-x"},
+      {"rotated with delimiter", "Bar.\n@\nOnm.\n", "-x -c @"},
+      {"UTF-8 and tabs", "Caf\xC3\xA9\tau lait.\n%\n\t\xE2\x80\x94 nobody\n%\n", ""},
+      {"long lines", "a\n%\n" + std::string(9000, 'x') + "%\nb\n%\n" + std::string(20000, 'y') + "\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto ours = dir.write("ours", c.text);
+    const auto peer = dir.write("peer", c.text);
+    ASSERT_EQ(run(dir, tool() + " -s " + c.options + " " + ours).status, 0);
+    ASSERT_EQ(run(dir, strfile() + " -s " + c.options + " " + peer).status, 0);
+    const auto ourIndex = readFile(ours + ".dat");
+    EXPECT_EQ(ourIndex.substr(0, 4), std::string("\0\0\0\1", 4));
+    EXPECT_EQ(afterVersion(ourIndex), afterVersion(readFile(peer + ".dat")));
+  }
+}
+
+TEST(FortuneIndexTool, MatchesTheSystemDatabases) {
+  if (!fs::is_directory(kSystemFortunes)) GTEST_SKIP() << "no fortune databases installed";
+  TempDir dir;
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(kSystemFortunes)) {
+    if (entry.path().extension() != ".dat") continue;
+    const fs::path text = fs::path(entry.path()).replace_extension();
+    const auto system = readFile(entry.path());
+    if (!fs::is_regular_file(text) || system.size() < 24) continue;
+    const unsigned flags = static_cast<unsigned char>(system[19]);
+    if (flags & 3) continue;  // random or sorted order: offsets not in text order
+    SCOPED_TRACE(text.string());
+    const std::string out = dir.file(text.filename().string() + ".dat");
+    const std::string options = std::string(flags & 4 ? " -x" : "") + " -c '" + system[20] + "'";
+    ASSERT_EQ(run(dir, tool() + " -s" + options + " " + text.string() + " " + out).status, 0);
+    EXPECT_EQ(afterVersion(readFile(out)), afterVersion(system));
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no database to compare";
+}
+
+TEST(FortuneIndexTool, SaysWhatItIndexed) {
+  TempDir dir;
+  const auto text = dir.write("t", "Short.\n%\nA little longer.\n%\nMid size.\n");
+  const CommandResult result = run(dir, tool() + " " + text + " " + dir.file("elsewhere.dat"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.output.find("3 fortunes"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("longest 17 bytes"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("shortest 7 bytes"), std::string::npos) << result.output;
+  EXPECT_TRUE(fs::exists(dir.file("elsewhere.dat")));
+  EXPECT_FALSE(fs::exists(text + ".dat"));
+}
+
+TEST(FortuneIndexTool, RefusesBadInputAndKeepsTheOldIndex) {
+  struct Case {
+    const char* name;
+    std::string arguments;  // "TEXT" and "DAT" stand for the paths
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing text", "-s missing DAT", "cannot read"},
+      {"directory as text", "-s folder DAT", "cannot read"},
+      {"empty file", "-s empty DAT", "is empty"},
+      {"no delimiter lines", "-s single DAT", "no delimiter lines"},
+      {"only delimiter lines", "-s delimiters DAT", "no fortune"},
+      {"delimiter of two bytes", "-s -c ab good DAT", "one byte"},
+      {"delimiter of a two-byte character", "-s -c \xC3\xA9 good DAT", "one byte"},
+      {"no delimiter after -c", "good -c", "needs a delimiter"},
+      {"unknown option", "-r good DAT", "unknown option"},
+      {"output in a missing folder", "-s good nowhere/x.dat", "cannot write"},
+      {"output is a folder", "-s good folder", "cannot write"},
+      {"output is the text", "-s DAT ./DAT", "its own text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("empty", "");
+    dir.write("single", "One fortune\nand no delimiter.\n");
+    dir.write("delimiters", "%\n%\n");
+    dir.write("good", "One.\n%\nTwo.\n");
+    dir.write("folder/inside", "");
+    const std::string oldIndex = "an index from before";
+    dir.write("DAT", oldIndex);
+    const CommandResult result = run(dir, "cd " + dir.path().string() + " && " + tool() + " " + c.arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    EXPECT_EQ(readFile(dir.file("DAT")), oldIndex);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names.size(), 6u) << "a file was left behind";
+  }
+}
+
+// A source folder the way a distribution ships it: version-2 indexes beside
+// their texts, plus things that are not databases.
+struct SourceFolder {
+  TempDir dir;
+  std::string source = dir.file("source");
+  std::string dest = dir.file("dest");
+  std::string peer = dir.file("peer");
+
+  SourceFolder() {
+    dir.write("source/plain", "One.\n%\nTwo.\n%\nThree, the longest.\n");
+    dir.write("source/rotated", "Bar.\n=\nGjb.\n");
+    dir.write("source/stray.dat", "no text beside it");
+    dir.write("source/short", "One.\n%\nTwo.\n");
+    dir.write("source/short.dat", "tiny");
+    dir.write("source/no-index", "One.\n%\nTwo.\n");
+    dir.write("peer/plain", readFile(source + "/plain"));
+    dir.write("peer/rotated", readFile(source + "/rotated"));
+    run(dir, strfile() + " -s " + source + "/plain");
+    run(dir, strfile() + " -s -x -c = " + source + "/rotated");
+    run(dir, strfile() + " -s " + peer + "/plain");
+    run(dir, strfile() + " -s -x -c = " + peer + "/rotated");
+  }
+};
+
+TEST(FortuneIndexImport, LinksEveryDatabaseWithAVersionOneIndex) {
+  if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
+  SourceFolder folder;
+  for (int pass = 1; pass <= 2; ++pass) {  // a second import replaces the first
+    SCOPED_TRACE(pass);
+    const CommandResult result = run(folder.dir, tool() + " --import " + folder.source + " " + folder.dest);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("plain: 3 fortunes"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("rotated: 2 fortunes, delimiter '=', rotated (from a version 2 index)"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("skipped short.dat"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("skipped stray.dat"), std::string::npos) << result.output;
+    for (const char* name : {"plain", "rotated"}) {
+      SCOPED_TRACE(name);
+      const fs::path link = fs::path(folder.dest) / name;
+      ASSERT_TRUE(fs::is_symlink(link));
+      EXPECT_EQ(fs::read_symlink(link), fs::path(folder.source) / name);
+      const auto index = readFile(link.string() + ".dat");
+      EXPECT_EQ(index.substr(0, 4), std::string("\0\0\0\1", 4));
+      EXPECT_EQ(afterVersion(index), afterVersion(readFile(folder.peer + "/" + name + ".dat")));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.dest)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"plain", "plain.dat", "rotated", "rotated.dat"}));
+  }
+}
+
+TEST(FortuneIndexImport, LeavesOtherFilesAloneAndRefusesItsOwnSource) {
+  if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
+  SourceFolder folder;
+  folder.dir.write("dest/plain", "my own file");
+  CommandResult result = run(folder.dir, tool() + " --import " + folder.source + " " + folder.dest);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("is not a symbolic link"), std::string::npos) << result.output;
+  EXPECT_EQ(readFile(folder.dest + "/plain"), "my own file");
+  EXPECT_FALSE(fs::exists(folder.dest + "/plain.dat"));
+  EXPECT_TRUE(fs::is_symlink(folder.dest + "/rotated"));
+
+  const std::string sourceIndex = readFile(folder.source + "/plain.dat");
+  result = run(folder.dir, tool() + " --import " + folder.source + " " + folder.source + "/.");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("same directory"), std::string::npos) << result.output;
+  EXPECT_EQ(readFile(folder.source + "/plain.dat"), sourceIndex);
+
+  result = run(folder.dir, tool() + " --import " + folder.dir.file("missing") + " " + folder.dest);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("cannot list"), std::string::npos) << result.output;
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "tools/fortune_index/index_file.h"
+
+#include "common/text.h"
+#include "tools/fortune_index/index_encoding.h"
+#include "tools/fortune_index/replace_file.h"
+
+namespace kismo::fortune_index {
+
+std::string describeDelimiter(char delimiter) {
+  const auto byte = static_cast<unsigned char>(delimiter);
+  if (byte > 32 && byte < 127) return std::string("'") + delimiter + "'";
+  return "byte " + std::to_string(byte);
+}
+
+std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& textPath,
+                                          char delimiter, std::string& error) {
+  const std::u16string path = decodeText(textPath);
+  std::u16string why;
+  auto text = files.isOrdinaryFile(path) ? files.openRead(path, why) : nullptr;
+  if (!text) {
+    error = "cannot read " + textPath + ": " + (why.empty() ? "not an ordinary file" : encodeUtf8(why));
+    return std::nullopt;
+  }
+  IndexBuilder builder(delimiter);
+  char buffer[65536];
+  for (;;) {
+    const auto count = text->read(buffer, sizeof buffer);
+    if (count < 0) {
+      error = "cannot read " + textPath + ": " + encodeUtf8(text->error());
+      return std::nullopt;
+    }
+    if (count == 0) break;
+    if (!builder.add(std::string_view(buffer, static_cast<std::size_t>(count)))) {
+      error = textPath + " is too large: an index reaches 4 GiB of text at most";
+      return std::nullopt;
+    }
+  }
+  if (builder.textSize() == 0) {
+    error = textPath + " is empty";
+    return std::nullopt;
+  }
+  if (!builder.sawDelimiterLine()) {
+    error = textPath + " has no delimiter lines (" + describeDelimiter(delimiter) +
+            " alone on a line), so it would be one single fortune; name its delimiter with -c";
+    return std::nullopt;
+  }
+  FortuneIndex index = builder.finish();
+  if (index.count() == 0) {
+    error = textPath + " holds only delimiter lines and no fortune";
+    return std::nullopt;
+  }
+  return index;
+}
+
+bool writeIndexFile(const FortuneIndex& index, const std::string& datPath, std::string& error) {
+  if (replaceFile(datPath, encodeIndex(index), error)) return true;
+  error = "cannot write " + datPath + ": " + error;
+  return false;
+}
+
+}  // namespace kismo::fortune_index
