@@ -1,10 +1,7 @@
 #include "testing/memory_in_use.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#elif defined(__has_feature)
+#if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
 #define KISMO_ASAN_ALLOCATOR 1
 #endif
 #endif
@@ -12,7 +9,10 @@
 #define KISMO_ASAN_ALLOCATOR 1
 #endif
 
-#ifndef KISMO_ASAN_ALLOCATOR
+#ifdef KISMO_ASAN_ALLOCATOR
+// From the AddressSanitizer runtime; not every compiler ships its header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
 #include <malloc.h>
 #endif
 

@@ -387,6 +387,10 @@ TEST(ZelnorLibrary, ExportsJustTheFourEntryPointsAndNeedsNoLibraryOfOurs) {
   EXPECT_EQ(symbols, "DllCanUnloadNow\nDllGetClassObject\nDllRegisterServer\nDllUnregisterServer\n");
   const auto needed = runCommand("readelf -d '" + kLibrary + "' | sed -n 's/.*(NEEDED).*\\[\\(.*\\)\\]/\\1/p'");
   std::set<std::string> system = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"};
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitized build links the sanitizers' runtimes into every library.
+  system.insert({"libasan.so.8", "libubsan.so.1"});
+#endif
   std::istringstream lines(needed);
   std::string library;
   int count = 0;
