@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t kChunkSize = 128;
 constexpr std::u16string_view kLabel = u"bReadFortune";
 constexpr std::u16string_view kExpandedTab = u"        ";
+constexpr std::u16string_view kPastEndOfFile = u"Input past end of file";
 
 bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -97,7 +98,12 @@ bool bReadFortune(InputFile& file, std::u16string& text, std::uint8_t delim,
   while (!markerFound) {
     const auto count = file.read(chunk, sizeof chunk);
     if (count < 0) return fail(sLastError, file.error());
-    if (count == 0) break;
+    if (count == 0) {
+      // An offset at or past the end of the text points at no fortune: the
+      // index and the text no longer belong together.
+      if (fortune.bytes().empty()) return fail(sLastError, kPastEndOfFile);
+      break;
+    }
     markerFound = fortune.append(std::string_view(chunk, static_cast<std::size_t>(count)));
     // Past 32767 characters no position or length can be stored.
     if (fortune.charactersAtLeast() > static_cast<std::size_t>(kLargestInteger)) {

@@ -32,7 +32,8 @@ Expected expectedFortune(const std::string& bytes, char delim) {
   const auto fortune = kismo::testing::cutFortune(bytes, 0, delim);
   const std::size_t decodedLength = kismo::decodeText(fortune.bytes).size();
   Expected expected{true, kismo::testing::normalised(fortune.bytes)};
-  expected.fits = (!fortune.delimited || decodedLength + 1 <= 32767) && expected.text.size() <= 32767;
+  expected.fits = !bytes.empty() && (!fortune.delimited || decodedLength + 1 <= 32767) &&
+                  expected.text.size() <= 32767;
   return expected;
 }
 
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRotation(expected.text, flags);
   } else {
     FUZZ_CHECK(iLastLen == -1);
-    FUZZ_CHECK(sLastError == u"ZELNOR: An error occured in bReadFortune! Overflow");
+    FUZZ_CHECK(sLastError == (bytes.empty() ? u"ZELNOR: An error occured in bReadFortune! Input past end of file"
+                                            : u"ZELNOR: An error occured in bReadFortune! Overflow"));
   }
   return 0;
 }

@@ -118,14 +118,13 @@ TEST(FortuneReader, ReadErrorIsReportedInTheSystemsWords) {
   EXPECT_EQ(result.error, u"ZELNOR: An error occured in bReadFortune! Is a directory");
 }
 
-TEST(FortuneReader, OffsetAtOrBeyondTheEndGivesAnEmptyFortune) {
+TEST(FortuneReader, OffsetAtOrBeyondTheEndIsAReadError) {
   testing::TempDir dir;
   const auto path = dir.write("fortunes", "only\n%\n");
   for (const std::int64_t offset : {7, 500}) {
     const auto result = readFortuneFrom(path, '%', offset);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.text, u"");
-    EXPECT_EQ(result.length, 0);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, u"ZELNOR: An error occured in bReadFortune! Input past end of file");
   }
 }
 
