@@ -41,29 +41,14 @@ const OptionRule* findRule(std::u16string_view name) {
   return nullptr;
 }
 
-std::u16string* textField(Settings& settings, SettingIndex index) {
-  switch (index) {
-    case kFortuneDirIndex: return &settings.FortuneDir;
-    case kUseFortuneFileIndex: return &settings.UseFortuneFile;
-    case kPreferedLengthIndex: return &settings.PreferedLength;
-    case kSaveFortuneFileIndex: return &settings.SaveFortuneFile;
-    case kPrependFileIndex: return &settings.PrependFile;
-    case kShowPositionIndex: return &settings.ShowPosition;
-    case kFontNameIndex: return &settings.FontName;
-    case kFontColourIndex: return &settings.FontColour;
-    case kBackColourIndex: return &settings.BackColour;
-    default: return nullptr;
-  }
-}
-
 // Stores one value; false when it does not convert.
 bool storeOption(const OptionRule& rule, std::u16string_view raw, Settings& settings) {
   switch (rule.kind) {
     case ValueKind::kPath:
-      *textField(settings, rule.index) = sOptionPath(raw);
+      *textSetting(settings, rule.index) = sOptionPath(raw);
       return true;
     case ValueKind::kText:
-      *textField(settings, rule.index) = sOptionValue(raw);
+      *textSetting(settings, rule.index) = sOptionValue(raw);
       return true;
     case ValueKind::kWholeNumber: {
       const auto number = toInteger(sOptionValue(raw));

@@ -50,21 +50,6 @@ int indexOf(const std::u16string& name) {
   return -1;
 }
 
-const std::u16string* textOf(const Settings& settings, int index) {
-  switch (index) {
-    case kFortuneDirIndex: return &settings.FortuneDir;
-    case kUseFortuneFileIndex: return &settings.UseFortuneFile;
-    case kPreferedLengthIndex: return &settings.PreferedLength;
-    case kSaveFortuneFileIndex: return &settings.SaveFortuneFile;
-    case kPrependFileIndex: return &settings.PrependFile;
-    case kShowPositionIndex: return &settings.ShowPosition;
-    case kFontNameIndex: return &settings.FontName;
-    case kFontColourIndex: return &settings.FontColour;
-    case kBackColourIndex: return &settings.BackColour;
-    default: return nullptr;
-  }
-}
-
 std::u16string withoutTrailingBlanks(std::u16string text) {
   while (!text.empty() && text.back() == u' ') text.pop_back();
   return text;
@@ -113,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int index = 0; index < kSettingCount; ++index) {
     FUZZ_CHECK(settings.bOverridden[index] == lastValue[index].has_value());
     const std::optional<std::u16string>& value = lastValue[index];
-    if (const std::u16string* text = textOf(settings, index)) {
+    if (const std::u16string* text = textSetting(settings, static_cast<SettingIndex>(index))) {
       const auto expected = !value ? std::u16string() : kIsPath[index] ? *value : withoutTrailingBlanks(*value);
       FUZZ_CHECK(*text == expected);
       continue;

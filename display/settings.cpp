@@ -21,4 +21,23 @@ std::u16string badValueMessage(SettingIndex index, std::u16string_view value) {
          u" is not " + std::u16string(expected) + u".";
 }
 
+std::u16string* textSetting(Settings& settings, SettingIndex index) {
+  switch (index) {
+    case kFortuneDirIndex: return &settings.FortuneDir;
+    case kUseFortuneFileIndex: return &settings.UseFortuneFile;
+    case kPreferedLengthIndex: return &settings.PreferedLength;
+    case kSaveFortuneFileIndex: return &settings.SaveFortuneFile;
+    case kPrependFileIndex: return &settings.PrependFile;
+    case kShowPositionIndex: return &settings.ShowPosition;
+    case kFontNameIndex: return &settings.FontName;
+    case kFontColourIndex: return &settings.FontColour;
+    case kBackColourIndex: return &settings.BackColour;
+    default: return nullptr;
+  }
+}
+
+const std::u16string* textSetting(const Settings& settings, SettingIndex index) {
+  return textSetting(const_cast<Settings&>(settings), index);
+}
+
 }  // namespace kismo

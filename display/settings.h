@@ -66,4 +66,9 @@ struct Settings {
   std::int32_t lFrameY = 0;
 };
 
+// The field of a text setting by its index; null for the settings that hold
+// numbers or switches.
+std::u16string* textSetting(Settings& settings, SettingIndex index);
+const std::u16string* textSetting(const Settings& settings, SettingIndex index);
+
 }  // namespace kismo
