@@ -16,6 +16,8 @@ namespace {
 
 std::u16string describeErrno(int error) { return decodeText(std::strerror(error)); }
 
+// An open descriptor, closed when it goes, and the description of the last
+// failure of a call on it.
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -29,8 +31,16 @@ class Descriptor {
     return result;
   }
 
+  // Records `error` (an errno value) as the last failure; always false.
+  bool fail(int error) {
+    error_ = describeErrno(error);
+    return false;
+  }
+  const std::u16string& error() const { return error_; }
+
  private:
   int fd_;
+  std::u16string error_;
 };
 
 class PosixInputFile final : public InputFile {
@@ -38,8 +48,8 @@ class PosixInputFile final : public InputFile {
   explicit PosixInputFile(int fd) : fd_(fd) {}
 
   bool seek(std::int64_t offset) override {
-    if (offset < 0) return fail(EINVAL);
-    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) return fail(errno);
+    if (offset < 0) return fd_.fail(EINVAL);
+    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) return fd_.fail(errno);
     return true;
   }
 
@@ -47,20 +57,14 @@ class PosixInputFile final : public InputFile {
     for (;;) {
       const auto count = ::read(fd_.get(), buffer, size);
       if (count >= 0) return count;
-      if (errno != EINTR) return fail(errno), -1;
+      if (errno != EINTR) return fd_.fail(errno), -1;
     }
   }
 
-  std::u16string error() const override { return error_; }
+  std::u16string error() const override { return fd_.error(); }
 
  private:
-  bool fail(int error) {
-    error_ = describeErrno(error);
-    return false;
-  }
-
   Descriptor fd_;
-  std::u16string error_;
 };
 
 class PosixOutputFile final : public OutputFile {
@@ -71,24 +75,18 @@ class PosixOutputFile final : public OutputFile {
     while (!bytes.empty()) {
       const auto count = ::write(fd_.get(), bytes.data(), bytes.size());
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return fail(errno);
+      if (count < 0) return fd_.fail(errno);
       bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return true;
   }
 
-  bool close() override { return fd_.release() == 0 || fail(errno); }
+  bool close() override { return fd_.release() == 0 || fd_.fail(errno); }
 
-  std::u16string error() const override { return error_; }
+  std::u16string error() const override { return fd_.error(); }
 
  private:
-  bool fail(int error) {
-    error_ = describeErrno(error);
-    return false;
-  }
-
   Descriptor fd_;
-  std::u16string error_;
 };
 
 bool isRegularPath(const std::string& path) {
