@@ -21,6 +21,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 mkdir -p "$build_dir/findings" "$build_dir/fuzz-work"
 
 status=0
+passed=0
+failed=0
 while IFS= read -r corpus; do
   target=$(basename "$corpus")
   binary="$build_dir/$target"
@@ -29,6 +31,7 @@ while IFS= read -r corpus; do
   mkdir -p "$work"
   if [[ ! -x "$binary" ]]; then
     echo "fuzz: $target has a seed corpus but no fuzz target" >&2
+    failed=$((failed + 1))
     status=1
     continue
   fi
@@ -36,11 +39,14 @@ while IFS= read -r corpus; do
   if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build_dir/findings/$target-" -print_final_stats=1 \
       "$work" "$corpus" >"$log" 2>&1; then
+    passed=$((passed + 1))
     echo "fuzz: $target passed, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs"
   else
     echo "fuzz: $target FAILED; the end of its log ($log):" >&2
     tail -n 40 "$log" >&2
+    failed=$((failed + 1))
     status=1
   fi
 done < <(find "$source_dir" -path "$source_dir/build*" -prune -o -path '*/fuzz_corpus/*' -type d -prune -print | sort)
+echo "fuzz: $passed passed, $failed failed"
 exit $status
