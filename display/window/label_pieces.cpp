@@ -9,10 +9,12 @@ constexpr std::u16string_view kCrLf = u"\r\n";
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
-// Index of the last CR LF in `span` whose CR lies at `from` or later.
+// Index of the last CR LF in `span` whose CR lies at `from` or later. Only
+// that tail is searched, so a span without line breaks costs its reach, not
+// its whole length.
 std::size_t lastLineBreakFrom(std::u16string_view span, std::size_t from) {
-  const std::size_t at = span.rfind(kCrLf);
-  return at != std::u16string_view::npos && at >= from ? at : std::u16string_view::npos;
+  const std::size_t at = span.substr(from).rfind(kCrLf);
+  return at != std::u16string_view::npos ? from + at : std::u16string_view::npos;
 }
 
 // Where a full span without a usable line break ends: after its last blank,

@@ -14,11 +14,14 @@ namespace {
 
 using kismo::kLabelPieceLimit;
 
+// The longest text a window is given: a fortune's length is a 16-bit count.
+constexpr std::size_t kLongestText = 32767;
+
 // Short inputs make long texts: each byte is a line break, a blank, a
 // surrogate pair, half of one, a run of letters or one letter.
 std::u16string textFrom(const std::uint8_t* data, std::size_t size) {
   std::u16string text;
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = 0; i < size && text.size() < kLongestText; ++i) {
     const std::uint8_t byte = data[i];
     switch (byte % 8) {
       case 0: text += u"\r\n"; break;
