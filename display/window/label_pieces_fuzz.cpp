@@ -4,6 +4,7 @@
 // cut falls inside a surrogate pair, and a piece only ends early at a line
 // break or after a blank.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 using kismo::kLabelPieceLimit;
 
 // The longest text a window is given: a fortune's length is a 16-bit count.
-constexpr std::size_t kLongestText = 32767;
+constexpr auto kLongestText = static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max());
 
 // Short inputs make long texts: each byte is a line break, a blank, a
 // surrogate pair, half of one, a run of letters or one letter.
