@@ -20,7 +20,6 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 mkdir -p "$build_dir/findings" "$build_dir/fuzz-work"
 
-status=0
 passed=0
 failed=0
 while IFS= read -r corpus; do
@@ -32,7 +31,6 @@ while IFS= read -r corpus; do
   if [[ ! -x "$binary" ]]; then
     echo "fuzz: $target has a seed corpus but no fuzz target" >&2
     failed=$((failed + 1))
-    status=1
     continue
   fi
   # New inputs go to the work folder; the seed corpus stays as committed.
@@ -45,8 +43,7 @@ while IFS= read -r corpus; do
     echo "fuzz: $target FAILED; the end of its log ($log):" >&2
     tail -n 40 "$log" >&2
     failed=$((failed + 1))
-    status=1
   fi
 done < <(find "$source_dir" -path "$source_dir/build*" -prune -o -path '*/fuzz_corpus/*' -type d -prune -print | sort)
 echo "fuzz: $passed passed, $failed failed"
-exit $status
+(( failed == 0 ))
