@@ -7,6 +7,7 @@
 // message; no file may stay open.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,11 +84,14 @@ Window windowFor(std::int32_t limit, const std::u16string& preference) {
   return {};
 }
 
+// Where the text file of `db` lies; its index lies beside it with ".dat".
+std::u16string textPathOf(const Database& db) { return std::u16string(kDirectory) + u"/" + db.name; }
+
 // True when the index of `db` claims more fortunes than a fuzzed table
 // holds, read the way the server reads it.
 bool claimsManyFortunes(kismo::FileSystem& files, const Database& db) {
   kismo::FortuneFileRec rec;
-  rec.sDatFile = std::u16string(kDirectory) + u"/" + db.name + u".dat";
+  rec.sDatFile = textPathOf(db) + u".dat";
   return kismo::bReadDatHeader(files, rec) && rec.lNumStr > kMostStructuredFortunes;
 }
 
@@ -145,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < count; ++i) {
     databases.push_back(makeDatabase(input, i));
     const Database& db = databases.back();
-    const std::u16string path = std::u16string(kDirectory) + u"/" + db.name;
+    const std::u16string path = textPathOf(db);
     files.add(path + u".dat", db.index);
     switch (input.ConsumeIntegralInRange<int>(0, 3)) {
       case 0:
@@ -158,13 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // A draw over an index that claims thousands of fortunes, none of which
-  // fits the window, tries every reachable number, and costs about a second
-  // here; the draw tests cover that path. So such databases come with a
-  // window every fortune fits, and the fuzzer stays fast.
-  bool manyClaimed = false;
-  for (const auto& db : databases) manyClaimed = manyClaimed || claimsManyFortunes(files, db);
-  if (manyClaimed) {
+  // A draw over an index that claims more fortunes than its table holds,
+  // none of which fits the window, tries every reachable number, up to
+  // 32767, and costs about a second here; the draw tests cover that path.
+  // So such databases come with a window every fortune fits, and the
+  // fuzzer stays fast.
+  if (std::ranges::any_of(databases, [&](const Database& db) { return claimsManyFortunes(files, db); })) {
     fortune.put_sPreferedLength(u"");
     window = {};
   }
