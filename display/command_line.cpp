@@ -1,11 +1,8 @@
 #include "display/command_line.h"
 
 #include "common/text.h"
+#include "common/version.h"
 #include "display/value_conversion.h"
-
-#ifndef KISMO_VERSION
-#define KISMO_VERSION "1.1.0"
-#endif
 
 namespace kismo {
 namespace {
