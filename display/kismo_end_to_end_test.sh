@@ -66,9 +66,10 @@ printf '[Kismo]\n' >"$work/plain.ini"
 kismo_at "$build/kismo" -INI="$work/plain.ini"
 check "no display with the plugin beside" "$status $err" "1 Kismo: Fortune Directory not set!"
 
-# The program exports the pending-events hook and links no GUI toolkit.
-nm -D --defined-only "$build/kismo" | grep -q ' T kismo_process_pending_events$' ||
-  { echo "FAIL kismo_process_pending_events is not exported"; failures=$((failures + 1)); }
+# The program exports the pending-events hook and its random generator, and
+# links no GUI toolkit.
+exported=$(nm -D --defined-only "$build/kismo" | awk '$2 == "T" && $3 ~ /^kismo_/ {print $3}' | sort | tr '\n' ' ')
+check "exported functions" "$exported" "kismo_process_pending_events kismo_random_next kismo_random_seed_from_clock "
 if readelf -d "$build/kismo" | grep -q 'NEEDED.*libQt'; then
   echo "FAIL kismo links Qt"
   failures=$((failures + 1))
