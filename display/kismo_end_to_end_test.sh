@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs build/kismo as a user would, without a display: the fatal messages
-# reach standard error with status 1, --help and --version answer, and, when
-# the server and the registration tool are built, the hidden mode draws a
-# fortune from a real database through the registered component and saves it.
+# reach standard error with status 1, --help and --version answer, and the
+# hidden mode draws a fortune from a real database through the registered
+# component and saves it.
 # Usage: kismo_end_to_end_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -102,7 +102,9 @@ if [[ -x "$build/regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/
   check "failed draw status" "$status" 1
   [[ "$err" == "Kismo: ZELNOR: "* ]] || { echo "FAIL failed draw message: $err"; failures=$((failures + 1)); }
 else
-  echo "server or regsvr not built: the hidden-mode draw was not run"
+  # The build makes both and the setup installs strfile: one missing is a fault.
+  echo "FAIL the hidden-mode draw needs regsvr, libzelnor.so and strfile"
+  failures=$((failures + 1))
 fi
 
 [[ $failures -eq 0 ]] && echo "all checks passed"
