@@ -47,7 +47,7 @@ const LoadedLibrary* loadLibrary(const std::u16string& path, std::u16string& err
     error = u"The component library " + path + u" does not exist";
     return nullptr;
   }
-  void* handle = ::dlopen(encodeUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = ::dlopen(encodePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     error = u"The component library " + path + u" cannot be loaded: " + dlerrorText();
     return nullptr;

@@ -21,7 +21,7 @@ std::optional<std::u16string> thisLibraryPath() {
   std::error_code failed;
   const auto path = std::filesystem::absolute(info.dli_fname, failed).lexically_normal();
   if (failed) return std::nullopt;
-  return decodeText(path.string());
+  return decodePath(path.string());
 }
 
 std::u16string versionText(const ComponentDescription& component) {

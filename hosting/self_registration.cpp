@@ -15,8 +15,8 @@ namespace {
 
 std::u16string absolutePath(std::u16string_view path) {
   std::error_code ignored;
-  const auto absolute = std::filesystem::absolute(encodeUtf8(path), ignored).lexically_normal();
-  return decodeText(absolute.string());
+  const auto absolute = std::filesystem::absolute(encodePath(path), ignored).lexically_normal();
+  return decodePath(absolute.string());
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ abi::HRESULT runSelfRegistration(std::u16string_view path, RegistrationAction ac
     error = u"Not a self-registering library: " + error;
     return abi::E_FAIL;
   }
-  void* handle = ::dlopen(encodeUtf8(library).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = ::dlopen(encodePath(library).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
     error = library + u" cannot be loaded: " + decodeText(why == nullptr ? "unknown error" : why);
