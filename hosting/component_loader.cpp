@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "hosting/guid_text.h"
 #include "hosting/hresult_text.h"
+#include "hosting/library_trust.h"
 #include "hosting/registry.h"
 
 namespace kismo::hosting {
@@ -45,6 +46,10 @@ const LoadedLibrary* loadLibrary(const std::u16string& path, std::u16string& err
   }
   if (!systemFileSystem().isOrdinaryFile(path)) {
     error = u"The component library " + path + u" does not exist";
+    return nullptr;
+  }
+  if (const auto untrusted = untrustedLibraryReason(path)) {
+    error = u"The component library " + path + u" is not loaded: " + *untrusted;
     return nullptr;
   }
   void* handle = ::dlopen(encodePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);

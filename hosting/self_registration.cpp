@@ -7,6 +7,8 @@
 #include "common/file_system.h"
 #include "common/text.h"
 #include "hosting/hresult_text.h"
+#include "hosting/library_trust.h"
+#include "hosting/registration_report.h"
 #include "hosting/registry.h"
 #include "hosting/type_library.h"
 
@@ -28,6 +30,10 @@ abi::HRESULT runSelfRegistration(std::u16string_view path, RegistrationAction ac
     error = u"Not a self-registering library: " + error;
     return abi::E_FAIL;
   }
+  if (const auto untrusted = untrustedLibraryReason(library)) {
+    error = library + u" is not loaded: " + *untrusted;
+    return abi::E_FAIL;
+  }
   void* handle = ::dlopen(encodePath(library).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
@@ -41,10 +47,12 @@ abi::HRESULT runSelfRegistration(std::u16string_view path, RegistrationAction ac
   if (entry == nullptr) {
     error = library + u" does not export " + asciiToU16(name);
   } else {
+    takeReportedRegistrationFailure();
     result = entry();
+    const std::u16string reason = takeReportedRegistrationFailure();
     if (abi::failed(result)) {
-      error = asciiToU16(name) + u" of " + library + u" failed with " + describeHresult(result) +
-              u" (registry " + registryPath() + u")";
+      error = asciiToU16(name) + u" of " + library + u" failed: " +
+              (reason.empty() ? describeHresult(result) + u" (registry " + registryPath() + u")" : reason);
     }
   }
   ::dlclose(handle);
