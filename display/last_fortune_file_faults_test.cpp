@@ -30,7 +30,7 @@ struct Saved {
 Saved saveUnprivileged(const std::string& path, std::u16string_view fortune) {
   auto save = [&] {
     std::u16string error;
-    const bool ok = writeLastFortune(systemFileSystem(), decodeText(path), u"", fortune, error);
+    const bool ok = saveLastFortune(systemFileSystem(), decodePath(path), u"", fortune, error);
     return Saved{ok, encodeUtf8(error)};
   };
   if (::geteuid() != 0) return save();

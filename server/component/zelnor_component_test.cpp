@@ -1,6 +1,6 @@
 // libzelnor.so as its clients see it: loaded through the registry, used
 // through the `_Fortune` slots and by name, on real fortune databases made
-// by strfile (see server/testing/fortune_database.h).
+// in process (see server/testing/fortune_database.h).
 #include <dlfcn.h>
 
 #include <array>
