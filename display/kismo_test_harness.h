@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "common/file_system.h"
-#include "common/file_system_wrapper.h"
 #include "common/text.h"
 #include "display/fortune_cycle.h"
 #include "display/kismo_environment.h"
 #include "display/program_messages.h"
 #include "display/settings_loader.h"
 #include "hosting/bstr.h"
+#include "testing/counting_file_system.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::testing {
@@ -160,22 +160,6 @@ class FakeFortuneFactory final : public FortuneFactory {
   std::optional<std::u16string> failure;
 };
 
-// The real file system, except that reading `unreadable` fails.
-class FaultyFileSystem final : public FileSystemWrapper {
- public:
-  FaultyFileSystem() : FileSystemWrapper(systemFileSystem()) {}
-
-  std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override {
-    if (path == unreadable) {
-      error = u"Permission denied";
-      return nullptr;
-    }
-    return FileSystemWrapper::openRead(path, error);
-  }
-
-  std::u16string unreadable;
-};
-
 // A program directory in a temporary folder (the program is "kismo" there),
 // with the fakes wired into an environment.
 class KismoHarness {
@@ -225,7 +209,7 @@ class KismoHarness {
   FakeFortune& server() { return factory.fortune; }
 
   TempDir dir;
-  FaultyFileSystem files;
+  CountingFileSystem files;  // the real file system, with refusals on request
   FileProfileReader profile{files};
   FakeWindowSource windows;
   FakeFortuneFactory factory;

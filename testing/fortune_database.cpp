@@ -1,4 +1,4 @@
-#include "server/testing/fortune_database.h"
+#include "testing/fortune_database.h"
 
 #include <algorithm>
 #include <fstream>
