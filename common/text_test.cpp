@@ -52,6 +52,16 @@ TEST(DecodableLength, PiecesDecodeAsTheWholeDoes) {
   }
 }
 
+TEST(IsValidUtf8, HoldsExactlyWhenTheConversionChangesNothing) {
+  for (const auto& bytes : kAwkwardBytes) {
+    for (std::size_t start = 0; start < bytes.size(); ++start) {
+      const auto piece = bytes.substr(start);
+      EXPECT_EQ(isValidUtf8(piece), encodeUtf8(decodeText(piece)) == piece) << piece;
+    }
+  }
+  EXPECT_TRUE(isValidUtf8(""));
+}
+
 TEST(PathText, BytesThatAreNotUtf8RoundTripAndReadAsText) {
   for (const auto& bytes : kAwkwardBytes) {
     EXPECT_EQ(encodePath(decodePath(bytes)), bytes);
