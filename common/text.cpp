@@ -143,6 +143,19 @@ std::string encodeUtf8(std::u16string_view text) {
   return encodeUtf16(text, [](std::string& out, char16_t) { appendUtf8(out, 0xFFFD); });
 }
 
+bool isValidUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto ascii = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    bytes.remove_prefix(static_cast<std::size_t>(ascii - bytes.begin()));
+    if (bytes.empty()) return true;
+    char32_t codePoint = 0;
+    const std::size_t length = validSequenceLength(bytes, codePoint);
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
 std::size_t decodableLength(std::string_view bytes) {
   // Only a lead byte among the last three can begin a sequence that more
   // bytes would finish; continuation bytes after it belong to it.

@@ -18,6 +18,10 @@ std::u16string decodeText(std::string_view bytes);
 // Encodes UTF-16 as UTF-8. An unpaired surrogate becomes U+FFFD.
 std::string encodeUtf8(std::u16string_view text);
 
+// True when all of `bytes` is valid UTF-8; encodeUtf8(decodeText(bytes)) is
+// then `bytes` itself.
+bool isValidUtf8(std::string_view bytes);
+
 // How much of the start of `bytes` decodeText() decodes alone exactly as it
 // would with more bytes after it: all of them but an unfinished UTF-8
 // sequence at the end. A long text can so be decoded piece by piece.

@@ -45,7 +45,8 @@ class PrependCopy {
   bool emit(std::string_view bytes) {
     if (bytes.empty()) return true;
     wroteAny_ = true;
-    return out_.write(encodeUtf8(decodeText(bytes)));
+    // Valid UTF-8 is already what the conversion would write.
+    return isValidUtf8(bytes) ? out_.write(bytes) : out_.write(encodeUtf8(decodeText(bytes)));
   }
 
   InputFile& in_;

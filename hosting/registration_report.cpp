@@ -10,7 +10,7 @@ std::u16string reported;
 
 }  // namespace
 
-extern "C" void kismo_registration_failed(const char16_t* description) {
+extern "C" __attribute__((visibility("default"))) void kismo_registration_failed(const char16_t* description) {
   reported = description == nullptr ? u"" : description;
 }
 
