@@ -21,6 +21,12 @@ endfunction()
 kismo_relative_to_bin(KISMO_BIN_TO_PRIVATE_LIBRARIES ${KISMO_PRIVATE_LIBRARY_DIR})
 kismo_relative_to_bin(KISMO_BIN_TO_DATA ${KISMO_DATA_DIR})
 kismo_relative_to_bin(KISMO_BIN_TO_CONFIGURATION ${KISMO_CONFIG_DIR})
+# The same places as compile definitions, for the code that finds them and
+# its tests.
+set(KISMO_INSTALLATION_PLACES
+  "KISMO_BIN_TO_PRIVATE_LIBRARIES=\"${KISMO_BIN_TO_PRIVATE_LIBRARIES}\""
+  "KISMO_BIN_TO_DATA=\"${KISMO_BIN_TO_DATA}\""
+  "KISMO_BIN_TO_CONFIGURATION=\"${KISMO_BIN_TO_CONFIGURATION}\"")
 
 # Installs a shared library that only Kismo's programs load (the component
 # library, a window plugin) into the private library folder.

@@ -74,13 +74,13 @@ if readelf -d "$build/kismo" | grep -q 'NEEDED.*libQt'; then
   failures=$((failures + 1))
 fi
 
-if [[ -x "$build/regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/dev/null; then
+if [[ -x "$build/kismo-regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/dev/null; then
   # One database of one fortune, indexed by strfile, version word set to 1.
   mkdir -p "$work/fortunes"
   printf 'A single fortune\nover two lines.\n%%\n' >"$work/fortunes/one"
   strfile -s "$work/fortunes/one" "$work/fortunes/one.dat"
   printf '\x00\x00\x00\x01' | dd of="$work/fortunes/one.dat" bs=1 count=4 conv=notrunc status=none
-  "$build/regsvr" "$build/libzelnor.so" >/dev/null || { echo "FAIL regsvr"; failures=$((failures + 1)); }
+  "$build/kismo-regsvr" "$build/libzelnor.so" >/dev/null || { echo "FAIL regsvr"; failures=$((failures + 1)); }
 
   fortune=$'A single fortune\r\nover two lines.\r\n'
   printf '[Kismo]\nFortuneDir=%s\nShoKismo=1\n' "$work/fortunes" >"$work/app/kismo.ini"

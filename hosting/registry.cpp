@@ -10,6 +10,7 @@
 #include "common/atomic_file.h"
 #include "common/file_system.h"
 #include "common/ini_document.h"
+#include "common/installation.h"
 #include "common/text.h"
 #include "hosting/guid_text.h"
 
@@ -19,6 +20,12 @@ namespace {
 std::u16string progIdSection(std::u16string_view progId) { return u"ProgID:" + std::u16string(progId); }
 std::u16string classSection(const abi::GUID& id) { return u"CLSID:" + guidToU16(id); }
 std::u16string typeLibrarySection(const abi::GUID& id) { return u"TypeLib:" + guidToU16(id); }
+
+// $KISMO_REGISTRY: a registry that stands in for all others when set.
+const char* namedRegistry() {
+  const char* path = std::getenv("KISMO_REGISTRY");
+  return path != nullptr && *path != '\0' ? path : nullptr;
+}
 
 std::string homeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
@@ -68,9 +75,7 @@ bool fitsOnOneLine(const ClassRegistration& entry) {
 }  // namespace
 
 std::u16string registryPath() {
-  if (const char* path = std::getenv("KISMO_REGISTRY"); path != nullptr && *path != '\0') {
-    return decodeText(path);
-  }
+  if (const char* path = namedRegistry()) return decodeText(path);
   std::string base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
     base = data;
@@ -78,6 +83,26 @@ std::u16string registryPath() {
     base = homeDirectory() + "/.local/share";
   }
   return decodeText(base + "/kismo/registry.ini");
+}
+
+std::vector<std::u16string> registrySearchPath(std::u16string_view programDirectory) {
+  if (const char* path = namedRegistry()) return {decodeText(path)};
+  const auto installed = installationRegistryPath(programDirectory);
+  if (installationOf(programDirectory)) return {registryPath(), installed};
+  return {installed, registryPath()};
+}
+
+std::optional<std::u16string> registryNaming(FileSystem& files,
+                                             const std::vector<std::u16string>& registries,
+                                             std::u16string_view progId, std::u16string& error) {
+  std::u16string places;
+  for (const auto& registry : registries) {
+    const auto document = loadIniFile(files, registry);
+    if (document && document->find(progIdSection(progId), u"CLSID")) return registry;
+    places += (places.empty() ? u"" : u", ") + registry;
+  }
+  error = notRegistered(progId, u"not in " + places);
+  return std::nullopt;
 }
 
 bool registerClass(FileSystem& files, std::u16string_view registry,

@@ -109,7 +109,7 @@ class Importer {
   }
 
   bool failure(const std::string& message) {
-    errors_ << "fortune-index: " << message << "\n";
+    errors_ << "kismo-fortune-index: " << message << "\n";
     return false;
   }
 

@@ -19,7 +19,7 @@ using kismo::testing::TempDir;
 
 const char* const kSystemFortunes = "/usr/share/games/fortunes";
 
-std::string tool() { return std::string(std::getenv("KISMO_BUILD_DIR")) + "/fortune-index"; }
+std::string tool() { return std::string(std::getenv("KISMO_BUILD_DIR")) + "/kismo-fortune-index"; }
 
 std::string strfile() {
   for (const char* path : {"/usr/bin/strfile", "/usr/sbin/strfile", "/usr/games/strfile"}) {

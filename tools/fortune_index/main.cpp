@@ -14,8 +14,8 @@ namespace {
 using namespace kismo::fortune_index;
 
 constexpr const char* kUsage =
-    "usage: fortune-index [-c CHAR] [-x] [-s] TEXTFILE [DATFILE]\n"
-    "       fortune-index --import SOURCE_DIR DEST_DIR\n"
+    "usage: kismo-fortune-index [-c CHAR] [-x] [-s] TEXTFILE [DATFILE]\n"
+    "       kismo-fortune-index --import SOURCE_DIR DEST_DIR\n"
     "\n"
     "Writes the version-1 index of a fortune text to DATFILE (TEXTFILE.dat by\n"
     "default): fortunes are split by lines holding only CHAR ('%' by default).\n"
@@ -32,7 +32,7 @@ struct Arguments {
 };
 
 int usageError(const std::string& message) {
-  std::cerr << "fortune-index: " << message << "\n" << kUsage;
+  std::cerr << "kismo-fortune-index: " << message << "\n" << kUsage;
   return 1;
 }
 
@@ -41,14 +41,14 @@ int indexOne(const Arguments& arguments) {
   const std::string datPath = arguments.files.size() > 1 ? arguments.files[1] : textPath + ".dat";
   std::error_code ignored;
   if (std::filesystem::equivalent(textPath, datPath, ignored)) {
-    std::cerr << "fortune-index: the index " << datPath << " would replace its own text\n";
+    std::cerr << "kismo-fortune-index: the index " << datPath << " would replace its own text\n";
     return 1;
   }
   std::string error;
   auto index = indexTextFile(kismo::systemFileSystem(), textPath, arguments.delimiter, error);
   if (index) index->flags = arguments.rotated ? kRotatedFlag : 0;
   if (!index || !writeIndexFile(*index, datPath, error)) {
-    std::cerr << "fortune-index: " << error << "\n";
+    std::cerr << "kismo-fortune-index: " << error << "\n";
     return 1;
   }
   if (!arguments.silent) {
