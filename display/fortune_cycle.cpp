@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/text.h"
+#include "display/kismo_files.h"
 #include "display/last_fortune_file.h"
 #include "display/settings_loader.h"
 #include "display/value_conversion.h"
@@ -129,7 +130,7 @@ void FortuneCycle::SaveFortune(std::u16string_view text) {
     }
     const auto prepend = readPrependText(environment_.files, settings_.PrependFile, error);
     if (prepend) {
-      const auto fallback = pathInDirectory(environment_.program.directory, u"LastFort.txt");
+      const auto fallback = defaultLastFortunePath(environment_.program);
       const auto path = given[kSaveFortuneFileIndex]
                             ? settings_.SaveFortuneFile
                             : sReadIni(profile, settings_.sIniFile, kIniSection,

@@ -15,6 +15,7 @@
 #include "display/program_messages.h"
 #include "display/settings_loader.h"
 #include "hosting/bstr.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::testing {
@@ -233,6 +234,11 @@ class KismoHarness {
   FakeFortune& server() { return factory.fortune; }
 
   TempDir dir;
+  // The user's XDG places, empty folders of the test's own.
+  TempDir user;
+  ScopedEnvironment configHome{"XDG_CONFIG_HOME", user.file("config")};
+  ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", user.file("xdg")};
+  ScopedEnvironment stateHome{"XDG_STATE_HOME", user.file("state")};
   FaultyFileSystem files;
   FileProfileReader profile{files};
   FakeWindowSource windows;

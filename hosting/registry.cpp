@@ -1,8 +1,5 @@
 #include "hosting/registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +9,7 @@
 #include "common/ini_document.h"
 #include "common/installation.h"
 #include "common/text.h"
+#include "common/xdg_directories.h"
 #include "hosting/guid_text.h"
 
 namespace kismo::hosting {
@@ -25,12 +23,6 @@ std::u16string typeLibrarySection(const abi::GUID& id) { return u"TypeLib:" + gu
 const char* namedRegistry() {
   const char* path = std::getenv("KISMO_REGISTRY");
   return path != nullptr && *path != '\0' ? path : nullptr;
-}
-
-std::string homeDirectory() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* user = ::getpwuid(::getuid()); user != nullptr) return user->pw_dir;
-  return "/";
 }
 
 // The registry as it stands: empty when the file does not exist yet, nothing
@@ -76,13 +68,7 @@ bool fitsOnOneLine(const ClassRegistration& entry) {
 
 std::u16string registryPath() {
   if (const char* path = namedRegistry()) return decodeText(path);
-  std::string base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
-    base = data;
-  } else {
-    base = homeDirectory() + "/.local/share";
-  }
-  return decodeText(base + "/kismo/registry.ini");
+  return userDataDirectory() + u"/kismo/registry.ini";
 }
 
 std::vector<std::u16string> registrySearchPath(std::u16string_view programDirectory) {
