@@ -16,6 +16,8 @@ failures=0
 mkdir -p "$work/app"
 cp "$build/kismo" "$work/app/kismo"
 export KISMO_REGISTRY="$work/registry.ini"
+# The user's configuration and state: empty folders of the test's own.
+export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/xdg" XDG_STATE_HOME="$work/state"
 
 # kismo ARGS... : runs without any display; fills $status, $out and $err.
 kismo_at() {
@@ -44,7 +46,9 @@ kismo -FD=/x --version
 check "--version" "$status $out" "0 Kismo 1.1.0"
 
 kismo -FD=/fortunes -HF=1
-check "missing INI file" "$status $err" "1 Kismo: Cannot find Kismo INI file!"
+check "missing INI file" "$status $(head -1 <<<"$err")" "1 Kismo: Cannot find Kismo INI file!"
+check "where it looked" "$(tail -1 <<<"$err")" \
+  "Looked for $work/app/kismo.ini, $work/config/kismo/kismo.ini, $work/xdg/kismo/kismo.ini."
 
 printf '[Kismo]\r\nShoKismo=1\r\n' >"$work/app/kismo.ini"
 kismo
