@@ -7,7 +7,13 @@ include(GNUInstallDirs)
 
 set(KISMO_PRIVATE_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/kismo)
 set(KISMO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kismo)
-set(KISMO_CONFIG_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/kismo)
+# Under the prefix's etc/, except for the system's own prefix /usr, whose
+# configuration lives in /etc (found there through $XDG_CONFIG_DIRS).
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(KISMO_CONFIG_DIR /etc/xdg/kismo)
+else()
+  set(KISMO_CONFIG_DIR ${CMAKE_INSTALL_SYSCONFDIR}/xdg/kismo)
+endif()
 
 function(kismo_relative_to_bin variable destination)
   if(IS_ABSOLUTE ${destination})
@@ -27,6 +33,26 @@ set(KISMO_INSTALLATION_PLACES
   "KISMO_BIN_TO_PRIVATE_LIBRARIES=\"${KISMO_BIN_TO_PRIVATE_LIBRARIES}\""
   "KISMO_BIN_TO_DATA=\"${KISMO_BIN_TO_DATA}\""
   "KISMO_BIN_TO_CONFIGURATION=\"${KISMO_BIN_TO_CONFIGURATION}\"")
+
+# The files that name absolute places of the installation (the default INI
+# file, the desktop entries, the fortune refresh script) are written when
+# installing, for the prefix given then (`cmake --install --prefix P` may
+# differ from the configured one), and the installed component library is
+# registered in the installation's own registry. Both run after every other
+# install rule: call this last.
+function(kismo_install_finish)
+  install(CODE "
+    set(KISMO_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+    set(KISMO_STAGING_DIR \"${CMAKE_BINARY_DIR}/install-files\")
+    set(KISMO_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(KISMO_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+    set(KISMO_LIBEXECDIR \"${CMAKE_INSTALL_LIBEXECDIR}\")
+    set(KISMO_PRIVATE_LIBRARY_DIR \"${KISMO_PRIVATE_LIBRARY_DIR}\")
+    set(KISMO_DATA_DIR \"${KISMO_DATA_DIR}\")
+    set(KISMO_CONFIG_DIR \"${KISMO_CONFIG_DIR}\")
+    set(KISMO_INSTALLED_FORTUNE_DIR \"${KISMO_INSTALLED_FORTUNE_DIR}\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/install_finish.cmake\")")
+endfunction()
 
 # Installs a shared library that only Kismo's programs load (the component
 # library, a window plugin) into the private library folder.

@@ -163,7 +163,7 @@ class Importer {
     const fs::path target = destination_ / database.flatName;
     const auto earlier = record_.find(database.flatName);
     if (earlier != record_.end() && earlier->second != source_.string()) {
-      return failure(target.string() + " was imported from " + earlier->second + "; left alone");
+      return skip(shown, "the name is taken by the import from " + earlier->second);
     }
     if (earlier == record_.end() && occupied(target) && !isLink(target)) {
       return failure(target.string() + " exists and was not imported; left alone");

@@ -19,8 +19,10 @@
 // The destination keeps a record of what was imported into it and from
 // where (the hidden file ".kismo-imports"). A later import from the same
 // source replaces its earlier copies and removes those whose source database
-// is gone. A file the record does not name is never replaced (except a
-// symbolic link, left by imports that linked texts instead of copying them).
+// is gone; a name already imported from another source is skipped, so the
+// first import into a folder keeps its names. A file the record does not
+// name is never replaced (except a symbolic link, left by imports that
+// linked texts instead of copying them).
 #pragma once
 
 #include <ostream>

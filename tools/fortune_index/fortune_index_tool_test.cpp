@@ -254,12 +254,15 @@ TEST(FortuneIndexImport, LeavesOtherFilesAloneAndRefusesItsOwnSource) {
   EXPECT_FALSE(fs::exists(folder.dest + "/plain.dat"));
   EXPECT_TRUE(fs::exists(folder.dest + "/rotated.dat"));
 
-  // Nor are the copies of another source replaced or removed.
+  // Nor are the copies of another source replaced or removed: the first
+  // import keeps its name.
   folder.dir.write("elsewhere/rotated", "Bar.\n%\nFoo.\n");
   run(folder.dir, strfile() + " -s " + folder.dir.file("elsewhere/rotated"));
   result = run(folder.dir, tool() + " --import " + folder.dir.file("elsewhere") + " " + folder.dest);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("was imported from " + folder.source), std::string::npos) << result.output;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.output.find("skipped rotated: the name is taken by the import from " + folder.source),
+            std::string::npos)
+      << result.output;
   EXPECT_EQ(readFile(folder.dest + "/rotated"), readFile(folder.source + "/rotated"));
 
   const std::string sourceIndex = readFile(folder.source + "/plain.dat");
