@@ -58,4 +58,20 @@ endfunction()
 # library, a window plugin) into the private library folder.
 function(kismo_install_private_library target)
   install(TARGETS ${target} LIBRARY DESTINATION ${KISMO_PRIVATE_LIBRARY_DIR})
+  set_property(GLOBAL APPEND PROPERTY KISMO_PRIVATE_LIBRARIES ${target})
+endfunction()
+
+# kismo_programs: what running Kismo and installing it need, without any
+# test: the programs, the private libraries, the build folder's registration,
+# our indexed fortunes and the build's first kismo.ini. `make run` and the
+# Debian package build only this.
+function(kismo_add_programs_target)
+  get_property(libraries GLOBAL PROPERTY KISMO_PRIVATE_LIBRARIES)
+  add_custom_target(kismo_programs)
+  foreach(target kismo kismo-regsvr kismo-dispcall kismo-fortune-index register_zelnor fortunes kismo_ini
+                 ${libraries})
+    if(TARGET ${target})
+      add_dependencies(kismo_programs ${target})
+    endif()
+  endforeach()
 endfunction()
