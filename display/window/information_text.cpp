@@ -12,8 +12,8 @@ std::u16string informationText() {
                               std::to_string(KISMO_VERSION_PATCH);
   return asciiToU16("Kismo Version " + version +
                     "\r\nWritten by the Kismo developers."
-                    "\r\nQuestions and reports: https://kismo.example.org"
-                    "\r\nCopyright (c) 2026 the Kismo developers. All rights reserved.");
+                    "\r\nQuestions and reports: see the README that comes with Kismo."
+                    "\r\nCopyright (c) 2026 the Kismo developers. Free software under the MIT License.");
 }
 
 }  // namespace kismo
