@@ -34,12 +34,12 @@ std::vector<std::u16string> iniFileCandidates(const ProgramLocation& program) {
   return candidates;
 }
 
-std::u16string defaultLastFortunePath(const ProgramLocation& program) {
-  if (mayWriteInto(program.directory)) return pathInDirectory(program.directory, u"LastFort.txt");
+std::u16string defaultLastFortunePath(const ProgramLocation& program, std::u16string_view fileName) {
+  if (mayWriteInto(program.directory)) return pathInDirectory(program.directory, fileName);
   const auto folder = pathInDirectory(userStateDirectory(), u"kismo");
   std::error_code ignored;  // a folder that cannot be made shows when the file cannot be written
   std::filesystem::create_directories(std::filesystem::path(encodeUtf8(folder)), ignored);
-  return pathInDirectory(folder, u"LastFort.txt");
+  return pathInDirectory(folder, fileName);
 }
 
 }  // namespace kismo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/program_location.h"
@@ -18,8 +19,8 @@ namespace kismo {
 // than /usr needs no change of $XDG_CONFIG_DIRS).
 std::vector<std::u16string> iniFileCandidates(const ProgramLocation& program);
 
-// LastFort.txt beside the executable when the user may write that folder;
-// else $XDG_STATE_HOME/kismo/LastFort.txt, whose folder is created here.
-std::u16string defaultLastFortunePath(const ProgramLocation& program);
+// `fileName` (LastFort.txt) beside the executable when the user may write
+// that folder; else in $XDG_STATE_HOME/kismo/, a folder created here.
+std::u16string defaultLastFortunePath(const ProgramLocation& program, std::u16string_view fileName);
 
 }  // namespace kismo

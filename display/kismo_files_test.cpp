@@ -52,13 +52,13 @@ TEST_F(KismoFilesTest, AnInstalledProgramFallsBackOnItsInstallationsIniFile) {
 
 TEST_F(KismoFilesTest, LastFortuneBesideAWritableProgramElseInTheStateFolder) {
   const ProgramLocation writable{u16(root.path()), u"kismo"};
-  EXPECT_EQ(defaultLastFortunePath(writable), u16(root.path() / "LastFort.txt"));
+  EXPECT_EQ(defaultLastFortunePath(writable, u"LastFort.txt"), u16(root.path() / "LastFort.txt"));
   EXPECT_FALSE(fs::exists(root.path() / "state"));
 
   // A folder the user cannot write into: here one that does not exist, which
   // holds for any user, root included.
   const ProgramLocation readOnly{u16(root.path() / "missing/bin"), u"kismo"};
-  EXPECT_EQ(defaultLastFortunePath(readOnly), u16(root.path() / "state/kismo/LastFort.txt"));
+  EXPECT_EQ(defaultLastFortunePath(readOnly, u"LastFort.txt"), u16(root.path() / "state/kismo/LastFort.txt"));
   EXPECT_TRUE(fs::is_directory(root.path() / "state/kismo"));
 }
 
