@@ -33,8 +33,9 @@ check "the icon" test -f "$prefix/share/icons/hicolor/scalable/apps/kismo.svg"
 check "the licence" test -f "$prefix/share/doc/kismo/LICENSE"
 check "the menu entry runs the installed program" \
   grep -qx "Exec=\"$prefix/bin/kismo\"" "$prefix/share/applications/kismo.desktop"
-for entry in "$prefix/share/applications/kismo.desktop" "$prefix/share/kismo/autostart/kismo.desktop"; do
-  check "desktop-file-validate $(basename "$(dirname "$entry")")" desktop-file-validate "$entry"
+for entry in "$prefix/share/applications/kismo.desktop" "$prefix/share/kismo/autostart/kismo.desktop" \
+    "$build/kismo.desktop"; do
+  check "desktop-file-validate $entry" desktop-file-validate "$entry"
 done
 for page in "$prefix"/share/man/man1/*.1; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
