@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 #endif
 
 std::u16string placeFrom(std::u16string_view programDirectory, const char* relative) {
-  return decodeText((fs::path(encodeUtf8(programDirectory)) / relative).lexically_normal().string());
+  return decodePath((fs::path(encodePath(programDirectory)) / relative).lexically_normal().string());
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ std::u16string runningProgramDirectory() {
   const auto executable = fs::read_symlink("/proc/self/exe", error);
   if (error) return u".";
   const auto directory = executable.parent_path();
-  return decodeText(directory.empty() ? std::string("/") : directory.string());
+  return decodePath(directory.empty() ? std::string("/") : directory.string());
 }
 
 std::optional<Installation> installationOf(std::u16string_view programDirectory) {
@@ -40,7 +40,7 @@ std::optional<Installation> installationOf(std::u16string_view programDirectory)
                             placeFrom(programDirectory, KISMO_BIN_TO_DATA),
                             placeFrom(programDirectory, KISMO_BIN_TO_CONFIGURATION)};
   std::error_code error;
-  if (!fs::is_directory(fs::path(encodeUtf8(installation.privateLibraries)), error)) return std::nullopt;
+  if (!fs::is_directory(fs::path(encodePath(installation.privateLibraries)), error)) return std::nullopt;
   return installation;
 }
 
@@ -52,7 +52,7 @@ std::u16string privateLibraryDirectory(std::u16string_view programDirectory) {
 std::u16string installationRegistryPath(std::u16string_view programDirectory) {
   const auto installation = installationOf(programDirectory);
   const std::u16string folder = installation ? installation->data : std::u16string(programDirectory);
-  return decodeText((fs::path(encodeUtf8(folder)) / "registry.ini").string());
+  return decodePath((fs::path(encodePath(folder)) / "registry.ini").string());
 }
 
 }  // namespace kismo

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string u16(const fs::path& path) { return decodeText(path.lexically_normal().string()); }
+std::u16string u16(const fs::path& path) { return decodePath(path.lexically_normal().string()); }
 
 TEST(Installation, AFolderWithoutThePrivateLibraryFolderIsSelfContained) {
   testing::TempDir root;

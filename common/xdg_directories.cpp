@@ -13,9 +13,9 @@ namespace {
 
 std::u16string directoryFrom(const char* variable, std::string_view belowHome) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
-    return decodeText(value);
+    return decodePath(value);
   }
-  return decodeText(homeDirectory() + "/" + std::string(belowHome));
+  return decodePath(homeDirectory() + "/" + std::string(belowHome));
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ std::vector<std::u16string> systemConfigDirectories() {
   while (!list.empty()) {
     const auto colon = list.find(':');
     const auto entry = list.substr(0, colon);
-    if (entry.starts_with('/')) directories.push_back(decodeText(entry));
+    if (entry.starts_with('/')) directories.push_back(decodePath(entry));
     list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
   }
   if (directories.empty()) directories.push_back(u"/etc/xdg");

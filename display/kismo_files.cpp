@@ -16,7 +16,7 @@ namespace {
 constexpr const char16_t* kXdgIniFile = u"kismo/kismo.ini";
 
 bool mayWriteInto(std::u16string_view directory) {
-  return ::access(encodeUtf8(directory).c_str(), W_OK | X_OK) == 0;
+  return ::access(encodePath(directory).c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ std::u16string defaultLastFortunePath(const ProgramLocation& program, std::u16st
   if (mayWriteInto(program.directory)) return pathInDirectory(program.directory, fileName);
   const auto folder = pathInDirectory(userStateDirectory(), u"kismo");
   std::error_code ignored;  // a folder that cannot be made shows when the file cannot be written
-  std::filesystem::create_directories(std::filesystem::path(encodeUtf8(folder)), ignored);
+  std::filesystem::create_directories(std::filesystem::path(encodePath(folder)), ignored);
   return pathInDirectory(folder, fileName);
 }
 

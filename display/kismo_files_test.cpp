@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using testing::ScopedEnvironment;
 using testing::TempDir;
 
-std::u16string u16(const fs::path& path) { return decodeText(path.lexically_normal().string()); }
+std::u16string u16(const fs::path& path) { return decodePath(path.lexically_normal().string()); }
 
 class KismoFilesTest : public ::testing::Test {
  protected:
@@ -45,7 +45,7 @@ TEST_F(KismoFilesTest, AnInstalledProgramFallsBackOnItsInstallationsIniFile) {
   EXPECT_EQ(candidates.back(), own);
 
   // Named once only when $XDG_CONFIG_DIRS already holds it.
-  ScopedEnvironment dirs("XDG_CONFIG_DIRS", encodeUtf8(u16(bin / KISMO_BIN_TO_CONFIGURATION / "..")));
+  ScopedEnvironment dirs("XDG_CONFIG_DIRS", encodePath(u16(bin / KISMO_BIN_TO_CONFIGURATION / "..")));
   candidates = iniFileCandidates(program);
   EXPECT_EQ(std::count(candidates.begin(), candidates.end(), own), 1);
 }

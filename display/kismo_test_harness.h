@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/file_system.h"
+#include "common/file_system_wrapper.h"
 #include "common/text.h"
 #include "display/fortune_cycle.h"
 #include "display/kismo_environment.h"
@@ -161,28 +162,19 @@ class FakeFortuneFactory final : public FortuneFactory {
 };
 
 // The real file system, except that reading `unreadable` fails.
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public FileSystemWrapper {
  public:
+  FaultyFileSystem() : FileSystemWrapper(systemFileSystem()) {}
+
   std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override {
     if (path == unreadable) {
       error = u"Permission denied";
       return nullptr;
     }
-    return real_.openRead(path, error);
-  }
-  std::unique_ptr<OutputFile> openWrite(std::u16string_view path, std::u16string& error) override {
-    return real_.openWrite(path, error);
-  }
-  bool isOrdinaryFile(std::u16string_view path) override { return real_.isOrdinaryFile(path); }
-  std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory, std::u16string_view suffix,
-                                              std::u16string& error) override {
-    return real_.listFiles(directory, suffix, error);
+    return FileSystemWrapper::openRead(path, error);
   }
 
   std::u16string unreadable;
-
- private:
-  FileSystem& real_ = systemFileSystem();
 };
 
 // A program directory in a temporary folder (the program is "kismo" there),

@@ -39,7 +39,7 @@ class PluginWindowServicesSource final : public WindowServicesSource {
   // A plugin that is there but cannot be loaded is worth a line on standard
   // error; a missing one is simply a build without the window layer.
   WindowServices* loadPlugin() {
-    const std::string path = encodeUtf8(pathInDirectory(privateLibraryDirectory(programDirectory_), kPluginName));
+    const std::string path = encodePath(pathInDirectory(privateLibraryDirectory(programDirectory_), kPluginName));
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return nullptr;
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -37,21 +37,15 @@ std::unique_ptr<InputFile> CountingFileSystem::openRead(std::u16string_view path
     error = failure->second;
     return nullptr;
   }
-  auto file = systemFileSystem().openRead(path, error);
+  auto file = FileSystemWrapper::openRead(path, error);
   if (!file) return nullptr;
   return std::make_unique<CountingInputFile>(std::move(file), use);
 }
 
-std::unique_ptr<OutputFile> CountingFileSystem::openWrite(std::u16string_view path, std::u16string& error) {
-  return systemFileSystem().openWrite(path, error);
-}
-
-bool CountingFileSystem::isOrdinaryFile(std::u16string_view path) { return systemFileSystem().isOrdinaryFile(path); }
-
 std::unique_ptr<DirectoryListing> CountingFileSystem::listFiles(std::u16string_view directory,
                                                                 std::u16string_view suffix, std::u16string& error) {
   ++listings;
-  return systemFileSystem().listFiles(directory, suffix, error);
+  return FileSystemWrapper::listFiles(directory, suffix, error);
 }
 
 CountingFileSystem::Use CountingFileSystem::use(std::u16string_view path) const {

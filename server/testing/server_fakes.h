@@ -12,6 +12,7 @@
 
 #include "common/event_yield.h"
 #include "common/file_system.h"
+#include "common/file_system_wrapper.h"
 #include "common/random_source.h"
 #include "server/server_environment.h"
 
@@ -42,16 +43,16 @@ class ScriptedRandom final : public RandomSource {
 
 // The real file system, with counts of what was opened and read per path,
 // and opening failures injected per path.
-class CountingFileSystem final : public FileSystem {
+class CountingFileSystem final : public FileSystemWrapper {
  public:
+  CountingFileSystem() : FileSystemWrapper(systemFileSystem()) {}
+
   struct Use {
     int opens = 0;
     std::int64_t bytesRead = 0;
   };
 
   std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override;
-  std::unique_ptr<OutputFile> openWrite(std::u16string_view path, std::u16string& error) override;
-  bool isOrdinaryFile(std::u16string_view path) override;
   std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory, std::u16string_view suffix,
                                               std::u16string& error) override;
 

@@ -12,7 +12,6 @@
 #include "common/text.h"
 #include "tools/fortune_index/index_encoding.h"
 #include "tools/fortune_index/index_file.h"
-#include "tools/fortune_index/replace_file.h"
 
 namespace kismo::fortune_index {
 namespace {
@@ -29,7 +28,7 @@ struct SourceDatabase {
 
 std::optional<IndexHeader> readHeader(FileSystem& files, const std::string& path) {
   std::u16string why;
-  auto file = files.openRead(decodeText(path), why);
+  auto file = files.openRead(decodePath(path), why);
   if (!file) return std::nullopt;
   std::string bytes(kIndexHeaderSize, '\0');
   std::size_t filled = 0;
@@ -60,7 +59,7 @@ using ImportRecord = std::map<std::string, std::string>;
 
 ImportRecord readRecord(FileSystem& files, const fs::path& destination) {
   ImportRecord record;
-  const auto text = files.readWholeFile(decodeText((destination / kRecordName).string()));
+  const auto text = files.readWholeFile(decodePath((destination / kRecordName).string()));
   if (!text) return record;
   std::istringstream lines(*text);
   for (std::string line; std::getline(lines, line);) {
@@ -130,7 +129,7 @@ class Importer {
     }
     for (const auto& folder : folders) {
       std::u16string why;
-      auto listing = files_.listFiles(decodeText((source_ / folder).string()), u".dat", why);
+      auto listing = files_.listFiles(decodePath((source_ / folder).string()), u".dat", why);
       if (!listing) {
         if (folder.empty()) {
           error = encodeUtf8(why);
@@ -140,7 +139,8 @@ class Importer {
         continue;
       }
       while (auto name = listing->nextName()) {
-        const auto text = encodeUtf8(*name).substr(0, encodeUtf8(*name).size() - 4);
+        const auto indexName = encodePath(*name);
+        const auto text = indexName.substr(0, indexName.size() - 4);
         const auto relative = (folder / text).string();
         databases.push_back({relative, flattenedName(relative)});
       }
@@ -153,7 +153,7 @@ class Importer {
   bool importOne(const SourceDatabase& database) {
     const std::string& shown = database.relativePath;
     const fs::path text = source_ / database.relativePath;
-    if (fs::path(shown).filename().empty() || !files_.isOrdinaryFile(decodeText(text.string()))) {
+    if (fs::path(shown).filename().empty() || !files_.isOrdinaryFile(decodePath(text.string()))) {
       return skip(shown + ".dat", "no text file beside it");
     }
     if (holdsControlCharacter(shown)) return skip(shown, "its name holds a control character");
@@ -189,16 +189,13 @@ class Importer {
   // then renames the copy into place and writes the index.
   std::optional<FortuneIndex> copyWithIndex(const fs::path& text, const fs::path& target,
                                             const IndexHeader& header, std::string& error) {
-    const auto bytes = files_.readWholeFile(decodeText(text.string()));
+    const auto bytes = files_.readWholeFile(decodePath(text.string()));
     if (!bytes) {
       error = "cannot read " + text.string();
       return std::nullopt;
     }
     const fs::path staged = destination_ / (".import-" + target.filename().string());
-    if (!replaceFile(staged.string(), *bytes, error)) {
-      error = "cannot write " + staged.string() + ": " + error;
-      return std::nullopt;
-    }
+    if (!writeWhole(staged, *bytes, error)) return std::nullopt;
     auto index = indexTextFile(files_, staged.string(), header.delimiter, error);
     std::error_code code;
     if (index) {
@@ -210,7 +207,7 @@ class Importer {
       fs::remove(staged, code);
       return std::nullopt;
     }
-    if (!writeIndexFile(*index, target.string() + ".dat", error)) return std::nullopt;
+    if (!writeIndexFile(files_, *index, target.string() + ".dat", error)) return std::nullopt;
     return index;
   }
 
@@ -242,8 +239,16 @@ class Importer {
     std::string text;
     for (const auto& [name, source] : record_) text += name + "\t" + source + "\n";
     std::string error;
-    const auto path = (destination_ / kRecordName).string();
-    return replaceFile(path, text, error) || failure("cannot write " + path + ": " + error);
+    return writeWhole(destination_ / kRecordName, text, error) || failure(error);
+  }
+
+  // Replaces the file at `path` with `bytes`, whole or not at all.
+  bool writeWhole(const fs::path& path, std::string_view bytes, std::string& error) {
+    std::u16string why;
+    const auto file = files_.openWrite(decodePath(path.string()), WriteTarget::file, why);
+    if (file && file->write(bytes) && file->close()) return true;
+    error = "cannot write " + path.string() + ": " + encodeUtf8(file ? file->error() : why);
+    return false;
   }
 
   bool skip(const std::string& name, const std::string& why) {

@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
   // The library writes the registry that registryPath() names, in its own
   // copy of the hosting code: the environment tells it which one.
   if (machineWide) {
-    ::setenv("KISMO_REGISTRY", encodeUtf8(installationRegistryPath(runningProgramDirectory())).c_str(), 1);
+    ::setenv("KISMO_REGISTRY", encodePath(installationRegistryPath(runningProgramDirectory())).c_str(), 1);
   }
-  const std::u16string library = decodeText(argv[next]);
+  const std::u16string library = decodePath(argv[next]);
   std::u16string error;
   if (abi::failed(hosting::runSelfRegistration(library, action, error))) {
     std::fprintf(stderr, "kismo-regsvr: %s\n", encodeUtf8(error).c_str());
