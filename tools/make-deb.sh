@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds Kismo's Debian package from a build folder of its own, configured
 # for the prefix /usr, with only the programs and libraries that get
-# installed. The package ships the machine-wide registry entry of the
-# server, the default settings in /etc/xdg/kismo, and maintainer scripts that
-# keep the fortune collection /var/lib/kismo/fortunes (ours and a version-1
-# copy of the distribution's) up to date through a dpkg trigger.
+# installed (built like the main build, then stripped). The package ships
+# the machine-wide registry entry of the server, the default settings in
+# /etc/xdg/kismo, and maintainer scripts that keep the fortune collection
+# /var/lib/kismo/fortunes (ours and a version-1 copy of the distribution's)
+# up to date through a dpkg trigger.
 #
 #   tools/make-deb.sh [BUILD_DIR] [JOBS]     (the package lands in BUILD_DIR)
 #
@@ -17,7 +18,7 @@ build_dir=${1:-build-deb}
 jobs=${2:-2}
 debian="$source_dir/data/debian"
 
-cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DKISMO_INSTALLED_FORTUNE_DIR=/var/lib/kismo/fortunes >/dev/null
 cmake --build "$build_dir" --target kismo_programs -j "$jobs"
 build_dir=$(cd "$build_dir" && pwd)
