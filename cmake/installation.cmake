@@ -68,10 +68,6 @@ endfunction()
 function(kismo_add_programs_target)
   get_property(libraries GLOBAL PROPERTY KISMO_PRIVATE_LIBRARIES)
   add_custom_target(kismo_programs)
-  foreach(target kismo kismo-regsvr kismo-dispcall kismo-fortune-index register_zelnor fortunes kismo_ini
-                 ${libraries})
-    if(TARGET ${target})
-      add_dependencies(kismo_programs ${target})
-    endif()
-  endforeach()
+  add_dependencies(kismo_programs kismo kismo-regsvr kismo-dispcall kismo-fortune-index register_zelnor fortunes
+                   kismo_ini ${libraries})
 endfunction()
