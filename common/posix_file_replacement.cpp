@@ -282,6 +282,24 @@ std::unique_ptr<OutputFile> openReplacement(const Resolved& target, std::u16stri
   return file;
 }
 
+// Replaces a regular file or a link at `path` itself, or makes a new file.
+std::unique_ptr<OutputFile> openInsteadOfLink(const std::string& path, std::u16string& error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = describeErrno(errno);
+      return nullptr;
+    }
+    return openReplacement({path, std::nullopt}, error);
+  }
+  if (S_ISLNK(info.st_mode)) return openReplacement({path, std::nullopt}, error);
+  if (const auto refused = refusedKind(info.st_mode, WriteTarget::file)) {
+    error = *refused;
+    return nullptr;
+  }
+  return openReplacement({path, info}, error);
+}
+
 class PosixFileLock final : public FileLock {
  public:
   explicit PosixFileLock(int fd) : fd_(fd) {}
@@ -303,6 +321,7 @@ std::unique_ptr<OutputFile> openPosixReplacement(const std::string& path, WriteT
     error = describeErrno(ENOENT);
     return nullptr;
   }
+  if (target == WriteTarget::fileInsteadOfLink) return openInsteadOfLink(path, error);
   const auto resolved = resolveLinks(path, error);
   if (!resolved) return nullptr;
   struct stat info {};
