@@ -1,5 +1,5 @@
-// Fortune databases for tests, made by the strfile tool of the system's
-// fortune package and set to the index layout version the server reads.
+// Fortune databases for tests, indexed in process by fortune-index's own
+// index writer (which its tests hold against strfile's).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/index_layout.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::testing {
@@ -17,12 +18,12 @@ struct DatabaseOptions {
 };
 
 // Writes `fortunes` to the text file `name` in `dir`, each followed by a
-// delimiter line, indexes it with strfile and returns the text file's path.
+// delimiter line, indexes it and returns the text file's path.
 std::string makeDatabase(const TempDir& dir, std::string_view name, const std::vector<std::string>& fortunes,
                          DatabaseOptions options = {});
 
-// Runs strfile on an existing text file, then sets its index's version to 1.
-void indexTextFile(const std::string& textPath, DatabaseOptions options = {});
+// Writes the index of an existing text file beside it.
+void writeIndexBeside(const std::string& textPath, DatabaseOptions options = {});
 
 // An index-file number: four bytes, sign and magnitude, most significant first.
 std::string netLong(std::int32_t value);
@@ -31,13 +32,13 @@ std::string netLong(std::int32_t value);
 void patchFile(const std::string& path, std::size_t offset, std::string_view bytes);
 
 // The header fields at their offsets in an index file.
-inline constexpr std::size_t kVersionAt = 0;
-inline constexpr std::size_t kNumStrAt = 4;
-inline constexpr std::size_t kLongLenAt = 8;
-inline constexpr std::size_t kShortLenAt = 12;
-inline constexpr std::size_t kFlagsAt = 16;
-inline constexpr std::size_t kDelimAt = 20;
-inline constexpr std::size_t kTableAt = 24;
+using index_layout::kDelimAt;
+using index_layout::kFlagsAt;
+using index_layout::kLongLenAt;
+using index_layout::kNumStrAt;
+using index_layout::kShortLenAt;
+using index_layout::kTableAt;
+using index_layout::kVersionAt;
 
 // The normal form of a fortune's text: tabs as eight spaces, line feeds as
 // CR LF, decoded to UTF-16.
