@@ -105,8 +105,9 @@ bool writeAll(int fd, std::string_view bytes, int& failure) {
   while (!bytes.empty()) {
     const auto count = ::write(fd, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      failure = errno;
+    if (count <= 0) {
+      // Nothing written for a request of some bytes would repeat for ever.
+      failure = count < 0 ? errno : EIO;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(count));
