@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "common/file_system.h"
-#include "common/file_system_wrapper.h"
 #include "common/text.h"
 #include "display/fortune_cycle.h"
 #include "display/kismo_environment.h"
 #include "display/program_messages.h"
 #include "display/settings_loader.h"
 #include "hosting/bstr.h"
+#include "testing/counting_file_system.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::testing {
@@ -160,22 +161,6 @@ class FakeFortuneFactory final : public FortuneFactory {
   std::optional<std::u16string> failure;
 };
 
-// The real file system, except that reading `unreadable` fails.
-class FaultyFileSystem final : public FileSystemWrapper {
- public:
-  FaultyFileSystem() : FileSystemWrapper(systemFileSystem()) {}
-
-  std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override {
-    if (path == unreadable) {
-      error = u"Permission denied";
-      return nullptr;
-    }
-    return FileSystemWrapper::openRead(path, error);
-  }
-
-  std::u16string unreadable;
-};
-
 // A program directory in a temporary folder (the program is "kismo" there),
 // with the fakes wired into an environment.
 class KismoHarness {
@@ -225,7 +210,12 @@ class KismoHarness {
   FakeFortune& server() { return factory.fortune; }
 
   TempDir dir;
-  FaultyFileSystem files;
+  // The user's XDG places, empty folders of the test's own.
+  TempDir user;
+  ScopedEnvironment configHome{"XDG_CONFIG_HOME", user.file("config")};
+  ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", user.file("xdg")};
+  ScopedEnvironment stateHome{"XDG_STATE_HOME", user.file("state")};
+  CountingFileSystem files;  // the real file system, with refusals on request
   FileProfileReader profile{files};
   FakeWindowSource windows;
   FakeFortuneFactory factory;

@@ -1,11 +1,14 @@
 // Loads the Qt window layer as a plugin, so that the program itself links no
-// GUI toolkit and the hidden mode starts as fast as a console program.
+// GUI toolkit and the hidden mode starts as fast as a console program. The
+// plugin lies in the private library folder: beside the program in the build
+// tree or a portable copy, the installation's own folder otherwise.
 #include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
+#include "common/installation.h"
 #include "common/text.h"
 #include "display/console_window_services.h"
 #include "display/program_location.h"
@@ -36,7 +39,7 @@ class PluginWindowServicesSource final : public WindowServicesSource {
   // A plugin that is there but cannot be loaded is worth a line on standard
   // error; a missing one is simply a build without the window layer.
   WindowServices* loadPlugin() {
-    const std::string path = encodePath(pathInDirectory(programDirectory_, kPluginName));
+    const std::string path = encodePath(pathInDirectory(privateLibraryDirectory(programDirectory_), kPluginName));
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return nullptr;
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "common/text.h"
-#include "server/testing/fortune_database.h"
-#include "server/testing/server_fakes.h"
+#include "testing/fake_server_environment.h"
+#include "testing/fortune_database.h"
 
 namespace kismo {
 namespace {
@@ -83,7 +83,7 @@ TEST(Fortune, EveryFortuneNumberOfAStrfileDatabaseComesBackNormalised) {
 TEST(Fortune, TextWithoutAFinalDelimiterLineEndsWithItsLastFortune) {
   FortuneFixture fixture;
   const auto path = fixture.dir.write("open-ended", "first\n%\nlast\nlines\n");
-  testing::writeIndexBeside(path);
+  testing::indexTextFile(path);
   fixture.fake.random.script({ScriptedRandom::pointingAt(2, 2)});
   EXPECT_EQ(fixture.draw(), u"last\r\nlines");
 }

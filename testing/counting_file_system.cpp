@@ -1,4 +1,4 @@
-#include "server/testing/server_fakes.h"
+#include "testing/counting_file_system.h"
 
 namespace kismo::testing {
 namespace {
@@ -22,13 +22,6 @@ class CountingInputFile final : public InputFile {
 };
 
 }  // namespace
-
-double ScriptedRandom::next() {
-  if (values_.empty()) return std::generate_canonical<double, 53>(engine_);
-  const double value = values_.front();
-  values_.pop_front();
-  return value;
-}
 
 std::unique_ptr<InputFile> CountingFileSystem::openRead(std::u16string_view path, std::u16string& error) {
   auto& use = uses_[std::u16string(path)];

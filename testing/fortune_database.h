@@ -1,5 +1,6 @@
 // Fortune databases for tests, indexed in process by fortune-index's own
-// index writer (which its tests hold against strfile's).
+// index builder in the layout version the server reads. The builder's
+// output is held byte for byte to strfile's by fortune-index's own tests.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "server/index_layout.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::testing {
@@ -22,8 +22,11 @@ struct DatabaseOptions {
 std::string makeDatabase(const TempDir& dir, std::string_view name, const std::vector<std::string>& fortunes,
                          DatabaseOptions options = {});
 
-// Writes the index of an existing text file beside it.
-void writeIndexBeside(const std::string& textPath, DatabaseOptions options = {});
+// The index of a fortune text, as fortune-index writes it.
+std::string indexOf(std::string_view text, DatabaseOptions options = {});
+
+// Writes the index of an existing text file beside it, as TEXT.dat.
+void indexTextFile(const std::string& textPath, DatabaseOptions options = {});
 
 // An index-file number: four bytes, sign and magnitude, most significant first.
 std::string netLong(std::int32_t value);
@@ -32,13 +35,13 @@ std::string netLong(std::int32_t value);
 void patchFile(const std::string& path, std::size_t offset, std::string_view bytes);
 
 // The header fields at their offsets in an index file.
-using index_layout::kDelimAt;
-using index_layout::kFlagsAt;
-using index_layout::kLongLenAt;
-using index_layout::kNumStrAt;
-using index_layout::kShortLenAt;
-using index_layout::kTableAt;
-using index_layout::kVersionAt;
+inline constexpr std::size_t kVersionAt = 0;
+inline constexpr std::size_t kNumStrAt = 4;
+inline constexpr std::size_t kLongLenAt = 8;
+inline constexpr std::size_t kShortLenAt = 12;
+inline constexpr std::size_t kFlagsAt = 16;
+inline constexpr std::size_t kDelimAt = 20;
+inline constexpr std::size_t kTableAt = 24;
 
 // The normal form of a fortune's text: tabs as eight spaces, line feeds as
 // CR LF, decoded to UTF-16.

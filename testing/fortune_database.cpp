@@ -1,14 +1,12 @@
-#include "server/testing/fortune_database.h"
+#include "testing/fortune_database.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
-#include "common/file_system.h"
 #include "common/text.h"
-#include "tools/fortune_index/index_file.h"
+#include "tools/fortune_index/index_builder.h"
+#include "tools/fortune_index/index_encoding.h"
 
 namespace kismo::testing {
 
@@ -22,26 +20,31 @@ std::string makeDatabase(const TempDir& dir, std::string_view name, const std::v
     text += '\n';
   }
   const std::string path = dir.write(name, text);
-  writeIndexBeside(path, options);
+  indexTextFile(path, options);
   return path;
 }
 
-void writeIndexBeside(const std::string& textPath, DatabaseOptions options) {
-  // The builder takes any text, so that tests may index empty or odd ones.
+std::string indexOf(std::string_view text, DatabaseOptions options) {
   fortune_index::IndexBuilder builder(options.delimiter);
-  builder.add(readFile(textPath));
+  if (!builder.add(text)) throw std::runtime_error("a test text too large to index");
   auto index = builder.finish();
-  index.flags = options.rotated ? index_layout::kRotatedFlag : 0;
-  std::string error;
-  if (!fortune_index::writeIndexFile(systemFileSystem(), index, textPath + ".dat", error)) {
-    throw std::runtime_error(error);
-  }
+  if (options.rotated) index.flags |= fortune_index::kRotatedFlag;
+  return fortune_index::encodeIndex(index);
+}
+
+void indexTextFile(const std::string& textPath, DatabaseOptions options) {
+  const std::string index = indexOf(readFile(textPath), options);
+  std::ofstream out(textPath + ".dat", std::ios::binary | std::ios::trunc);
+  out.write(index.data(), static_cast<std::streamsize>(index.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write the index of " + textPath);
 }
 
 std::string netLong(std::int32_t value) {
-  std::string bytes;
-  index_layout::appendWord(bytes, index_layout::wordOfSignAndMagnitude(value));
-  return bytes;
+  const std::uint32_t magnitude = value < 0 ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(value))
+                                            : static_cast<std::uint32_t>(value);
+  const std::uint32_t word = magnitude | (value < 0 ? 0x80000000u : 0u);
+  return {static_cast<char>(word >> 24), static_cast<char>(word >> 16), static_cast<char>(word >> 8),
+          static_cast<char>(word)};
 }
 
 void patchFile(const std::string& path, std::size_t offset, std::string_view bytes) {
