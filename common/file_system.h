@@ -58,6 +58,9 @@ enum class WriteTarget {
   file,
   // Also a character device (/dev/null, a terminal), written directly.
   fileOrDevice,
+  // A regular file or a new one; a symbolic link there is itself replaced
+  // by the new file, never followed.
+  fileInsteadOfLink,
 };
 
 // An exclusive lock, held until the object is destroyed.
@@ -86,7 +89,8 @@ class FileSystem {
   // Opens the new contents of the file at `path` (see OutputFile). Nothing
   // on failure, with `error`: also for a FIFO, socket, folder or a device
   // that `target` does not take, which is refused without being opened.
-  // A symbolic link is followed only where the system's protection of links
+  // A symbolic link (unless `target` replaces links) is followed only where
+  // the system's protection of links
   // in shared folders would follow it: the link belongs to the caller or to
   // the folder's owner, or the folder is not both sticky and writable by
   // anyone. A file the caller may not write is refused. The new file keeps

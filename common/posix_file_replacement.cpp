@@ -105,8 +105,9 @@ bool writeAll(int fd, std::string_view bytes, int& failure) {
   while (!bytes.empty()) {
     const auto count = ::write(fd, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      failure = errno;
+    if (count <= 0) {
+      // Nothing written for a request of some bytes would repeat for ever.
+      failure = count < 0 ? errno : EIO;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(count));
@@ -282,6 +283,24 @@ std::unique_ptr<OutputFile> openReplacement(const Resolved& target, std::u16stri
   return file;
 }
 
+// Replaces a regular file or a link at `path` itself, or makes a new file.
+std::unique_ptr<OutputFile> openInsteadOfLink(const std::string& path, std::u16string& error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = describeErrno(errno);
+      return nullptr;
+    }
+    return openReplacement({path, std::nullopt}, error);
+  }
+  if (S_ISLNK(info.st_mode)) return openReplacement({path, std::nullopt}, error);
+  if (const auto refused = refusedKind(info.st_mode, WriteTarget::file)) {
+    error = *refused;
+    return nullptr;
+  }
+  return openReplacement({path, info}, error);
+}
+
 class PosixFileLock final : public FileLock {
  public:
   explicit PosixFileLock(int fd) : fd_(fd) {}
@@ -303,6 +322,7 @@ std::unique_ptr<OutputFile> openPosixReplacement(const std::string& path, WriteT
     error = describeErrno(ENOENT);
     return nullptr;
   }
+  if (target == WriteTarget::fileInsteadOfLink) return openInsteadOfLink(path, error);
   const auto resolved = resolveLinks(path, error);
   if (!resolved) return nullptr;
   struct stat info {};

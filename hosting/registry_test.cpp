@@ -151,6 +151,21 @@ TEST(Registry, APathWithALineBreakCannotWriteSectionsOfItsOwn) {
   EXPECT_EQ(readFile(path), kOthers);
 }
 
+TEST(Registry, ReadsARegistryThatStartsWithAByteOrderMarkAndKeepsPathBytes) {
+  TempDir dir;
+  const std::string library = "/opt/lib/thing\xff.so";  // not UTF-8
+  const auto path = dir.write("registry.ini", "\xEF\xBB\xBF[ProgID:Test.Thing]\nCLSID={11111111-2222-3333-0102-030405060708}\n"
+                                              "[CLSID:{11111111-2222-3333-0102-030405060708}]\nInprocServer=" + library + "\n");
+  RegisteredClass found;
+  std::u16string error;
+  ASSERT_EQ(findClass(systemFileSystem(), u16(path), u"Test.Thing", found, error), abi::S_OK) << encodeUtf8(error);
+  EXPECT_EQ(encodePath(found.libraryPath), library);
+  auto moved = entry();
+  moved.libraryPath = found.libraryPath;
+  ASSERT_TRUE(registerClass(systemFileSystem(), u16(path), moved, error));
+  EXPECT_NE(readFile(path).find("InprocServer=" + library + "\n"), std::string::npos);
+}
+
 TEST(Registry, LookupsOfMissingOrMalformedEntriesNameTheProblem) {
   TempDir dir;
   const std::string classLine = "[CLSID:{11111111-2222-3333-0102-030405060708}]\n";

@@ -5,9 +5,8 @@
 namespace kismo {
 namespace {
 
-constexpr std::int64_t kHeaderSize = 24;
-constexpr std::int32_t kAcceptedVersion = 1;
-constexpr std::uint32_t kSignBit = 0x80000000u;
+using index_layout::kSignBit;
+using index_layout::signAndMagnitude;
 
 // The next four bytes as one word, most significant first; nothing when
 // they cannot be read.
@@ -21,18 +20,12 @@ std::optional<std::uint32_t> readWord(IndexFileReader& file) {
   return bytes;
 }
 
-std::int32_t signAndMagnitude(std::uint32_t word) {
-  const auto magnitude = static_cast<std::int32_t>(word & ~kSignBit);
-  return (word & kSignBit) != 0 ? -magnitude : magnitude;
-}
-
 // The word of offset entry n; nothing when it cannot be read.
 std::optional<std::uint32_t> offsetEntry(FileSystem& files, const FortuneFileRec& rec, std::int32_t n) {
   std::u16string error;
   const auto file = files.openRead(rec.sDatFile, error);
   if (!file) return std::nullopt;
-  const std::int64_t entry = kHeaderSize + 4 * (static_cast<std::int64_t>(std::max(n, 1)) - 1);
-  if (!file->seek(entry)) return std::nullopt;
+  if (!file->seek(index_layout::entryAt(std::max(n, 1)))) return std::nullopt;
   IndexFileReader reader(*file);
   return readWord(reader);
 }
@@ -60,7 +53,7 @@ bool bReadDatHeader(FileSystem& files, FortuneFileRec& rec) {
   if (!file) return false;
   IndexFileReader reader(*file);
   rec.lVersion = lReadNetLong(reader);
-  if (rec.lVersion != kAcceptedVersion) return false;
+  if (rec.lVersion != static_cast<std::int32_t>(index_layout::kVersion)) return false;
   rec.lNumStr = lReadNetLong(reader);
   rec.lLongLen = lReadNetLong(reader);
   rec.lShortLen = lReadNetLong(reader);

@@ -1,9 +1,4 @@
-// The readers of a database's index file: a 24-byte big-endian header (the
-// layout version, the fortune count, the longest and shortest lengths, the
-// flags and the delimiter byte), then one 4-byte text offset per fortune.
-//
-// Numbers are stored as sign and magnitude: the top bit of the first byte is
-// the sign, the other 31 bits the magnitude, so FF FF FF FF is -2147483647.
+// The readers of a database's index file (its layout: server/index_layout.h).
 // Bytes missing at the end of the file count as a read failure. None of the
 // readers writes an error message; their callers report.
 #pragma once
@@ -14,6 +9,7 @@
 
 #include "common/file_system.h"
 #include "server/fortune_file_rec.h"
+#include "server/index_layout.h"
 
 namespace kismo {
 
@@ -28,7 +24,7 @@ class IndexFileReader {
 
  private:
   InputFile& file_;
-  std::array<char, 24> buffer_{};
+  std::array<char, index_layout::kHeaderSize> buffer_{};
   std::size_t position_ = 0;
   std::size_t size_ = 0;
 };

@@ -1,9 +1,11 @@
 #include "server/rotation.h"
 
+#include "server/index_layout.h"
+
 namespace kismo {
 namespace {
 
-constexpr std::int32_t kRotatedFlag = 4;
+constexpr auto kRotatedFlag = static_cast<std::int32_t>(index_layout::kRotatedFlag);
 
 char16_t rotate(char16_t c, char16_t first) { return static_cast<char16_t>(first + (c - first + 13) % 26); }
 

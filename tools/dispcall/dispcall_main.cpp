@@ -7,7 +7,8 @@
 // it); NAME gets the property and prints its value, followed by a line feed
 // or, with -0, by a NUL byte, so that values holding line breaks can be
 // split. A failed call prints its description on standard error and ends
-// with status 1.
+// with status 1. Arguments are taken as path bytes (decodePath), so that a
+// folder whose name is not UTF-8 reaches the object as it is.
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -42,7 +43,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     ++next;
   }
   if (next >= argc) return std::nullopt;
-  options.progId = decodeText(argv[next]);
+  options.progId = decodePath(argv[next]);
   options.firstCall = next + 1;
   return options;
 }
@@ -139,7 +140,7 @@ int runCalls(const Options& options, int argc, char** argv) {
                         options.terminator);
   int status = 0;
   for (int i = options.firstCall; i < argc && status == 0; ++i) {
-    if (!caller.run(decodeText(argv[i]))) status = 1;
+    if (!caller.run(decodePath(argv[i]))) status = 1;
   }
   object->Release();
   hosting::freeUnusedLibraries();

@@ -30,7 +30,7 @@ std::optional<IndexHeader> readHeader(FileSystem& files, const std::string& path
   std::u16string why;
   auto file = files.openRead(decodePath(path), why);
   if (!file) return std::nullopt;
-  std::string bytes(kIndexHeaderSize, '\0');
+  std::string bytes(index_layout::kHeaderSize, '\0');
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const auto count = file->read(bytes.data() + filled, bytes.size() - filled);

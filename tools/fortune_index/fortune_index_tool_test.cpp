@@ -1,6 +1,7 @@
 // Runs the fortune-index program on real files and holds its indexes against
 // the ones strfile (from fortune-mod) writes for the same text and options.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -147,6 +148,37 @@ TEST(FortuneIndexTool, RefusesBadInputAndKeepsTheOldIndex) {
     for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
     EXPECT_EQ(names.size(), 6u) << "a file was left behind";
   }
+}
+
+TEST(FortuneIndexTool, ReplacesOnlyARegularFileOrALinkItself) {
+  TempDir dir;
+  const auto text = dir.write("good", "One.\n%\nTwo.\n");
+  const auto fifo = dir.file("fifo.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string output;
+    std::string message;  // empty: written
+  } cases[] = {
+      {fifo, "a FIFO, not a regular file"},
+      {"/dev/null", "a device, not a regular file"},
+      {dir.file("link.dat"), ""},
+  };
+  const auto linked = dir.write("linked", "not an index");
+  fs::create_symlink(linked, dir.file("link.dat"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const CommandResult result = run(dir, "timeout 20 " + tool() + " -s " + text + " " + c.output);
+    if (c.message.empty()) {
+      EXPECT_EQ(result.status, 0) << result.output;
+      EXPECT_FALSE(fs::is_symlink(c.output)) << "the link itself is replaced";
+      EXPECT_EQ(readFile(linked), "not an index");
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // A source folder the way a distribution ships it: version-2 indexes beside

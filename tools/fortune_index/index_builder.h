@@ -16,10 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "server/index_layout.h"
+
 namespace kismo::fortune_index {
 
-// The flag bit that marks a text stored rotated by ROT13.
-inline constexpr std::uint32_t kRotatedFlag = 4;
+using index_layout::kRotatedFlag;
 
 // The largest text an index can describe: its readers take every offset,
 // the text's size included, as a signed 32-bit number.

@@ -1,6 +1,7 @@
 #include "tools/fortune_index/index_builder.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <string>
 #include <vector>
@@ -55,6 +56,21 @@ TEST(IndexBuilder, FindsFortunesBetweenDelimiterLines) {
     EXPECT_EQ(pieces.longest, whole.longest);
     EXPECT_EQ(pieces.shortest, whole.shortest);
   }
+}
+
+TEST(IndexBuilder, TakesNoTextBeyondWhatSigned32BitOffsetsReach) {
+  // Address space only: the builder refuses by the size before it reads.
+  const std::size_t size = kLargestTextSize + 1;
+  void* region = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(region, MAP_FAILED);
+  const std::string_view beyond(static_cast<const char*>(region), size);
+  IndexBuilder whole('%');
+  EXPECT_FALSE(whole.add(beyond));
+  IndexBuilder pieces('%');
+  EXPECT_TRUE(pieces.add("One.\n%\n"));
+  EXPECT_FALSE(pieces.add(beyond.substr(0, size - 7)));
+  ::munmap(region, size);
+  EXPECT_EQ(kLargestTextSize, 0x7FFFFFFFu);
 }
 
 TEST(IndexBuilder, TellsWhetherAnyDelimiterLineWasSeen) {

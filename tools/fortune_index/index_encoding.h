@@ -1,6 +1,5 @@
-// The index file's bytes: a 24-byte header of big-endian 32-bit words
-// (version, count, longest, shortest, flags), the delimiter byte and three
-// zero bytes, then every offset of the index as a big-endian 32-bit word.
+// The index file's bytes (server/index_layout.h), written from an index, and
+// its header read back.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +12,8 @@
 
 namespace kismo::fortune_index {
 
-// The layout version the fortune server reads.
-inline constexpr std::uint32_t kIndexVersion = 1;
-inline constexpr std::size_t kIndexHeaderSize = 24;
-
-std::string encodeIndex(const FortuneIndex& index, std::uint32_t version = kIndexVersion);
+// The header and the offsets; the rest of the header is zero bytes.
+std::string encodeIndex(const FortuneIndex& index, std::uint32_t version = index_layout::kVersion);
 
 struct IndexHeader {
   std::uint32_t version = 0;
@@ -28,7 +24,7 @@ struct IndexHeader {
   char delimiter = 0;
 };
 
-// Reads the header at the start of `bytes`; nothing when fewer than 24 bytes.
+// Reads the header at the start of `bytes`; nothing when it is cut short.
 std::optional<IndexHeader> decodeIndexHeader(std::string_view bytes);
 
 }  // namespace kismo::fortune_index

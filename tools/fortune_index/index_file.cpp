@@ -55,7 +55,7 @@ std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& 
 bool writeIndexFile(FileSystem& files, const FortuneIndex& index, const std::string& datPath,
                     std::string& error) {
   std::u16string why;
-  auto file = files.openWrite(decodePath(datPath), WriteTarget::file, why);
+  auto file = files.openWrite(decodePath(datPath), WriteTarget::fileInsteadOfLink, why);
   if (file && file->write(encodeIndex(index)) && file->close()) return true;
   error = "cannot write " + datPath + ": " + encodeUtf8(file ? file->error() : why);
   return false;

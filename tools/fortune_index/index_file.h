@@ -18,8 +18,9 @@ std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& 
                                           char delimiter, std::string& error);
 
 // Writes `index` in the version-1 layout to `datPath`, replacing a regular
-// file there only once the new one is complete. Anything else at `datPath`
-// (a FIFO, a device, a folder) is refused and left alone.
+// file or a symbolic link there (the link itself, never what it names) only
+// once the new one is complete. Anything else at `datPath` (a FIFO, a
+// device, a folder) is refused and left alone.
 bool writeIndexFile(FileSystem& files, const FortuneIndex& index, const std::string& datPath,
                     std::string& error);
 
