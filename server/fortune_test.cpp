@@ -83,7 +83,7 @@ TEST(Fortune, EveryFortuneNumberOfAStrfileDatabaseComesBackNormalised) {
 TEST(Fortune, TextWithoutAFinalDelimiterLineEndsWithItsLastFortune) {
   FortuneFixture fixture;
   const auto path = fixture.dir.write("open-ended", "first\n%\nlast\nlines\n");
-  testing::indexTextFile(path);
+  testing::writeIndexBeside(path);
   fixture.fake.random.script({ScriptedRandom::pointingAt(2, 2)});
   EXPECT_EQ(fixture.draw(), u"last\r\nlines");
 }

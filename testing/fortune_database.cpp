@@ -1,6 +1,7 @@
 #include "testing/fortune_database.h"
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <stdexcept>
 
@@ -20,7 +21,7 @@ std::string makeDatabase(const TempDir& dir, std::string_view name, const std::v
     text += '\n';
   }
   const std::string path = dir.write(name, text);
-  indexTextFile(path, options);
+  writeIndexBeside(path, options);
   return path;
 }
 
@@ -32,7 +33,7 @@ std::string indexOf(std::string_view text, DatabaseOptions options) {
   return fortune_index::encodeIndex(index);
 }
 
-void indexTextFile(const std::string& textPath, DatabaseOptions options) {
+void writeIndexBeside(const std::string& textPath, DatabaseOptions options) {
   const std::string index = indexOf(readFile(textPath), options);
   std::ofstream out(textPath + ".dat", std::ios::binary | std::ios::trunc);
   out.write(index.data(), static_cast<std::streamsize>(index.size()));
@@ -40,11 +41,11 @@ void indexTextFile(const std::string& textPath, DatabaseOptions options) {
 }
 
 std::string netLong(std::int32_t value) {
-  const std::uint32_t magnitude = value < 0 ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(value))
-                                            : static_cast<std::uint32_t>(value);
-  const std::uint32_t word = magnitude | (value < 0 ? 0x80000000u : 0u);
-  return {static_cast<char>(word >> 24), static_cast<char>(word >> 16), static_cast<char>(word >> 8),
-          static_cast<char>(word)};
+  // -2147483648 stands for the bare sign bit, 80 00 00 00, which reads as minus zero.
+  std::string word;
+  index_layout::appendWord(word, value == INT32_MIN ? index_layout::kSignBit
+                                                    : index_layout::wordOfSignAndMagnitude(value));
+  return word;
 }
 
 void patchFile(const std::string& path, std::size_t offset, std::string_view bytes) {

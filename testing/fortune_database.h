@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/index_layout.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::testing {
@@ -26,7 +27,7 @@ std::string makeDatabase(const TempDir& dir, std::string_view name, const std::v
 std::string indexOf(std::string_view text, DatabaseOptions options = {});
 
 // Writes the index of an existing text file beside it, as TEXT.dat.
-void indexTextFile(const std::string& textPath, DatabaseOptions options = {});
+void writeIndexBeside(const std::string& textPath, DatabaseOptions options = {});
 
 // An index-file number: four bytes, sign and magnitude, most significant first.
 std::string netLong(std::int32_t value);
@@ -35,13 +36,13 @@ std::string netLong(std::int32_t value);
 void patchFile(const std::string& path, std::size_t offset, std::string_view bytes);
 
 // The header fields at their offsets in an index file.
-inline constexpr std::size_t kVersionAt = 0;
-inline constexpr std::size_t kNumStrAt = 4;
-inline constexpr std::size_t kLongLenAt = 8;
-inline constexpr std::size_t kShortLenAt = 12;
-inline constexpr std::size_t kFlagsAt = 16;
-inline constexpr std::size_t kDelimAt = 20;
-inline constexpr std::size_t kTableAt = 24;
+using index_layout::kDelimAt;
+using index_layout::kFlagsAt;
+using index_layout::kLongLenAt;
+using index_layout::kNumStrAt;
+using index_layout::kShortLenAt;
+using index_layout::kTableAt;
+using index_layout::kVersionAt;
 
 // The normal form of a fortune's text: tabs as eight spaces, line feeds as
 // CR LF, decoded to UTF-16.
