@@ -26,6 +26,10 @@ run_check() {
 
 printed() { grep -qx "$1" "$check_out"; }
 
+# The visible windows titled "Kismo" other than window $1: the message
+# boxes (the fortune window carries the title too).
+boxes() { xdotool search --onlyvisible --name '^Kismo$' | grep -vx "${1:-none}"; }
+
 # The window id of the driver's fortune window number N once it is mapped.
 fortune_window() {
   wait_until 20 printed "shown $1" || return 1
@@ -115,12 +119,12 @@ read -r w1 h1 <<<"$(size_of "mmmmmmmmmm" 1)"
 read -r w2 h2 <<<"$(size_of 'mmmmmmmmmmmmmmmmmmmm\nm' 2)"
 ((h2 - 6 == 2 * (h1 - 6))) || fail "height $h2 of two lines is not twice that of one ($h1), frames aside"
 ((w2 - 6 - 2 * (w1 - 6) <= 1 && 2 * (w1 - 6) - (w2 - 6) <= 1)) || fail "width $w2 of 20 letters is not twice that of 10 ($w1)"
-# A text past the label limit goes into two stacked labels: as high as two
-# lines, and as wide as its long first line, far past the screen.
+# A text past the label limit goes into two stacked labels; its long first
+# line, far wider than the screen, is wrapped to the screen's width.
 long_line=$(printf 'm%.0s' {1..1899})
 read -r w3 h3 <<<"$(size_of "${long_line}\\n${long_line:0:199}" 3)"
-((h3 == h2)) || fail "two stacked labels are $h3 high, two lines $h2"
-((w3 > screen_width && w3 - 6 > 180 * (w1 - 6))) || fail "the long line is $w3 wide"
+((w3 <= screen_width && w3 > screen_width - 2 * (w1 - 6) / 10 - 6)) || fail "the long line is $w3 wide"
+((h3 > 10 * (h1 - 6))) || fail "the wrapped lines are $h3 high"
 
 # The text colour on the labels and the back colour inside the frame: OLE
 # colours are blue-green-red, so 0x0000FF is red and 0x00FF00 green.
@@ -161,12 +165,12 @@ run_check help --text="Help me"
 if window=$(fortune_window 1); then
   for keys in F1 shift+F1; do
     xdotool key --clearmodifiers "$keys"
-    if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
-      box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
+    if wait_until 20 boxes "$window"; then
+      box=$(boxes "$window" | head -n1)
       above "$box" "$window" || fail "$keys: the box lies under the topmost fortune window"
       [[ $keys == F1 ]] && screenshot "$box" "$build/artifacts/information-box.png"
       xdotool windowactivate --sync "$box" key --clearmodifiers Return 2>/dev/null
-      wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$'" || fail "$keys: the box did not close"
+      wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$' | grep -vqx $window" || fail "$keys: the box did not close"
     else
       fail "$keys did not show the information box"
     fi
@@ -193,7 +197,8 @@ fi
 run_check help_countdown --autoexit=2
 if fortune_window 1 >/dev/null; then
   xdotool key --clearmodifiers F1
-  wait_until 20 xdotool search --onlyvisible --name '^Kismo$' || fail "F1 showed no box before the countdown ran out"
+  wait_until 20 boxes "$(xdotool search --onlyvisible --pid "$check_pid" --class kismo | head -n1)" ||
+    fail "F1 showed no box before the countdown ran out"
   finish; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
 else
   fail "the window for the countdown under F1 did not show"
