@@ -86,6 +86,9 @@ TEST(TextRenderer, OrdersRightToLeftTextAndShapesArabic) {
   EXPECT_TRUE(samePixels(drawn(text, u"שלום"), drawn(text, u"\u202Dםולש\u202C")));
   // Mixed: a Hebrew word after a Latin one stays after it, reversed.
   EXPECT_TRUE(samePixels(drawn(text, u"ab שלום"), drawn(text, u"\u202Dab םולש\u202C")));
+  // Two Hebrew words with a number between them in a Latin line swap
+  // places; the number keeps its own order.
+  EXPECT_TRUE(samePixels(drawn(text, u"ab שלום 12 עולם cd"), drawn(text, u"\u202Dab םלוע 12 םולש cd\u202C")));
   // Arabic letters join: the same letters kept apart by a zero-width
   // non-joiner look different.
   EXPECT_FALSE(samePixels(drawn(text, u"بيت"), drawn(text, u"ب\u200Cي\u200Cت")));
