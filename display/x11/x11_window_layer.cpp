@@ -95,9 +95,11 @@ X11WindowLayer::X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* scree
   gc_ = xcb_generate_id(connection_);
   const std::uint32_t noExposures = 0;
   xcb_create_gc(connection_, gc_, screen_->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  loadingText_ = std::async(std::launch::async, [] { return std::make_unique<render::TextRenderer>(); });
 }
 
 X11WindowLayer::~X11WindowLayer() {
+  if (loadingText_.valid()) loadingText_.wait();
   for (auto& [id, form] : forms_) xcb_destroy_window(connection_, form.window);
   xcb_free_gc(connection_, gc_);
   xcb_disconnect(connection_);
@@ -123,7 +125,7 @@ double X11WindowLayer::dotsPerInch() {
 }
 
 render::TextRenderer& X11WindowLayer::text() {
-  if (text_ == nullptr) text_ = std::make_unique<render::TextRenderer>();
+  if (text_ == nullptr) text_ = loadingText_.get();
   return *text_;
 }
 
