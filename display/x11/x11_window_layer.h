@@ -88,6 +88,7 @@ class X11WindowLayer final : public WindowLayer {
   std::map<FormId, Form> forms_;
   FormId lastForm_ = kNoForm;
   double dotsPerInch_ = 0;
+  xcb_get_property_cookie_t resourcesCookie_{};  // asked at connection, read on first use
   xcb_gcontext_t gc_ = XCB_NONE;
 };
 
