@@ -6,6 +6,12 @@ namespace {
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// True when `at` falls between the two halves of a surrogate pair.
+bool splitsPair(std::u16string_view text, std::size_t at) {
+  return at > 0 && at < text.size() && isHighSurrogate(text[at - 1]) && isLowSurrogate(text[at]);
+}
 
 // `text` without the blanks at its end.
 std::u16string_view withoutTrailingBlanks(std::u16string_view text) {
@@ -16,8 +22,8 @@ std::u16string_view withoutTrailingBlanks(std::u16string_view text) {
 
 // A cut that leaves a surrogate pair whole, at least one character in.
 std::size_t characterCut(std::u16string_view text, std::size_t at) {
-  if (at < text.size() && at > 0 && isLowSurrogate(text[at])) --at;
-  if (at == 0) at = (text.size() > 1 && isLowSurrogate(text[1])) ? 2 : 1;
+  if (splitsPair(text, at)) --at;
+  if (at == 0) at = splitsPair(text, 1) ? 2 : 1;
   return at;
 }
 

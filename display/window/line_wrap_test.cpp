@@ -33,8 +33,9 @@ TEST(WrapLine, CutsAfterBlanksAndCutsAWordAloneAnywhere) {
       {u"ab abcdefg x", 4, {u"ab ", u"abcd", u"efg ", u"x"}},
       // Too narrow for anything: one character a line.
       {u"abc", 0, {u"a", u"b", u"c"}},
-      // A surrogate pair stays whole.
+      // A surrogate pair stays whole; unpaired halves are characters alone.
       {u"a\U0001F600b", 2, {u"a", u"\U0001F600", u"b"}},
+      {u"\xDC01\xDC02\xDC03", 0, {u"\xDC01", u"\xDC02", u"\xDC03"}},
   };
   for (const auto& c : cases) {
     const auto lines = wrapLine(c.line, c.width, kOnePerCharacter);
