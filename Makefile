@@ -1,27 +1,38 @@
-# The two commands: `make run` sets up and shows a fortune, `make test` sets
-# up and runs every test: the plain build, the same suite under the address,
-# leak and undefined-behaviour sanitizers, and a short run of every fuzz
-# target. `make fuzz FUZZ_SECONDS=N` runs each fuzz target for N seconds.
+# The two commands: `make run` builds only what running needs and shows a
+# fortune; `make test` builds everything and runs every test: the plain
+# build, the same suite under the address, leak and undefined-behaviour
+# sanitizers (after which the plain build must still run), a short run of
+# every fuzz target, and the Debian package checked by lintian.
+# `make fuzz FUZZ_SECONDS=N` runs each fuzz target for N seconds; `make deb`
+# builds the package in build-deb/. No build writes outside its folder.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps build bench fuzz clean
+.PHONY: run test deps configure build bench fuzz deb clean
 
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) --target kismo_programs -j $(JOBS)
 	$(BUILD)/kismo
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	tools/sanitized-test.sh $(BUILD)-asan $(JOBS)
+	$(BUILD)/kismo -HF=1 -SFF=$(BUILD)/LastFort.txt
 	tools/fuzz.sh $(BUILD)-fuzz 6 $(JOBS)
+	tools/package-test.sh $(BUILD)-deb $(JOBS)
+
+deb: deps
+	tools/make-deb.sh $(BUILD)-deb $(JOBS)
 
 fuzz: deps
 	tools/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(JOBS)
@@ -30,4 +41,4 @@ bench: build
 	for script in bench/*/run.sh; do $$script $(BUILD); done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-deb

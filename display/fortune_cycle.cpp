@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/text.h"
+#include "display/kismo_files.h"
 #include "display/last_fortune_file.h"
 #include "display/settings_loader.h"
 #include "display/value_conversion.h"
@@ -128,7 +129,7 @@ void FortuneCycle::SaveFortune(std::u16string_view text) {
       settings_.PrependFile = sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
     }
     const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
-    const auto fallback = pathInDirectory(environment_.program.directory, row.fallback);
+    const auto fallback = defaultLastFortunePath(environment_.program, row.fallback);
     const auto path = given[kSaveFortuneFileIndex]
                           ? settings_.SaveFortuneFile
                           : sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, fallback);

@@ -16,6 +16,8 @@ failures=0
 mkdir -p "$work/app"
 cp "$build/kismo" "$work/app/kismo"
 export KISMO_REGISTRY="$work/registry.ini"
+# The user's configuration and state: empty folders of the test's own.
+export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/xdg" XDG_STATE_HOME="$work/state"
 
 # kismo ARGS... : runs without any display; fills $status, $out and $err.
 kismo_at() {
@@ -44,7 +46,9 @@ kismo -FD=/x --version
 check "--version" "$status $out" "0 Kismo 1.1.0"
 
 kismo -FD=/fortunes -HF=1
-check "missing INI file" "$status $err" "1 Kismo: Cannot find Kismo INI file!"
+check "missing INI file" "$status $(head -1 <<<"$err")" "1 Kismo: Cannot find Kismo INI file!"
+check "where it looked" "$(tail -1 <<<"$err")" \
+  "Looked for $work/app/kismo.ini, $work/config/kismo/kismo.ini, $work/xdg/kismo/kismo.ini."
 
 printf '[Kismo]\r\nShoKismo=1\r\n' >"$work/app/kismo.ini"
 kismo
@@ -75,13 +79,13 @@ if readelf -d "$build/kismo" | grep -q 'NEEDED.*libQt'; then
   failures=$((failures + 1))
 fi
 
-if [[ -x "$build/regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/dev/null; then
+if [[ -x "$build/kismo-regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/dev/null; then
   # One database of one fortune, indexed by strfile, version word set to 1.
   mkdir -p "$work/fortunes"
   printf 'A single fortune\nover two lines.\n%%\n' >"$work/fortunes/one"
   strfile -s "$work/fortunes/one" "$work/fortunes/one.dat"
   printf '\x00\x00\x00\x01' | dd of="$work/fortunes/one.dat" bs=1 count=4 conv=notrunc status=none
-  "$build/regsvr" "$build/libzelnor.so" >/dev/null || { echo "FAIL regsvr"; failures=$((failures + 1)); }
+  "$build/kismo-regsvr" "$build/libzelnor.so" >/dev/null || { echo "FAIL regsvr"; failures=$((failures + 1)); }
 
   fortune=$'A single fortune\r\nover two lines.\r\n'
   printf '[Kismo]\nFortuneDir=%s\nShoKismo=1\n' "$work/fortunes" >"$work/app/kismo.ini"

@@ -16,6 +16,7 @@
 #include "display/settings_loader.h"
 #include "hosting/bstr.h"
 #include "testing/counting_file_system.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::testing {
@@ -209,6 +210,11 @@ class KismoHarness {
   FakeFortune& server() { return factory.fortune; }
 
   TempDir dir;
+  // The user's XDG places, empty folders of the test's own.
+  TempDir user;
+  ScopedEnvironment configHome{"XDG_CONFIG_HOME", user.file("config")};
+  ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", user.file("xdg")};
+  ScopedEnvironment stateHome{"XDG_STATE_HOME", user.file("state")};
   CountingFileSystem files;  // the real file system, with refusals on request
   FileProfileReader profile{files};
   FakeWindowSource windows;

@@ -89,7 +89,8 @@ inline constexpr SettingRow kSettingRows[] = {
      &SettingValues::FontColour, u"COLOUR", u"text colour, &HBBGGRR or decimal"},
     {u"BackColour", u"BC", SettingKind::kColour, u"8000000F", SettingReading::kInWindowMode,
      &SettingValues::BackColour, u"COLOUR", u"background colour"},
-    // The fortune cycle takes the fallback in the program's directory.
+    // The fortune cycle takes the fallback in the program's directory, or in
+    // the user's state folder when that may not be written (kismo_files.h).
     {u"SaveFortuneFile", u"SFF", SettingKind::kPath, u"LastFort.txt", SettingReading::kAtEachUse,
      &SettingValues::SaveFortuneFile, u"FILE", u"where the shown fortune is saved"},
     {u"PrependFile", u"PF", SettingKind::kPath, u"", SettingReading::kAtEachUse, &SettingValues::PrependFile,

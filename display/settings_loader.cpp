@@ -2,9 +2,11 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/ini_document.h"
 #include "display/command_line.h"
+#include "display/kismo_files.h"
 
 namespace kismo {
 namespace {
@@ -73,16 +75,22 @@ class IniKeys {
 void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
                    ProgramMessages& messages) {
   const auto& program = environment.program;
+  std::vector<std::u16string> candidates;
   if (const auto named = findIniOption(environment.arguments)) {
-    settings.sIniFile = named->find(u'/') == std::u16string::npos
-                            ? pathInDirectory(program.directory, *named)
-                            : *named;
+    candidates.push_back(named->find(u'/') == std::u16string::npos ? pathInDirectory(program.directory, *named)
+                                                                 : *named);
   } else {
-    settings.sIniFile = pathInDirectory(program.directory, program.name + u".ini");
+    candidates = iniFileCandidates(program);
   }
-  if (!environment.files.isOrdinaryFile(settings.sIniFile)) {
-    messages.fatal(u"Cannot find Kismo INI file!");
+  for (const auto& candidate : candidates) {
+    if (environment.files.isOrdinaryFile(candidate)) {
+      settings.sIniFile = candidate;
+      return;
+    }
   }
+  std::u16string places;
+  for (const auto& candidate : candidates) places += (places.empty() ? u"" : u", ") + candidate;
+  messages.fatal(u"Cannot find Kismo INI file!\nLooked for " + places + u".");
 }
 
 void LoadSettings(const KismoEnvironment& environment, Settings& settings,

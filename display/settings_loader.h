@@ -9,8 +9,10 @@
 namespace kismo {
 
 // Sets sIniFile from the first INI option (a name without "/" lies in the
-// program's directory) or to the program's name with ".ini" beside it. Ends
-// the program with "Cannot find Kismo INI file!" when it is no ordinary file.
+// program's directory) or to the first ordinary file of iniFileCandidates
+// (the program's name with ".ini" beside it first). Ends the program with
+// "Cannot find Kismo INI file!" and a line naming the places looked at when
+// there is none.
 void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
                    ProgramMessages& messages);
 

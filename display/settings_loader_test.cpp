@@ -46,9 +46,37 @@ TEST(SettingsLoaderTest, MissingIniFileStopsEvenWithEveryOptionGiven) {
     k.dir.write("conf/x", "");
     k.environment.arguments = arguments;
     EXPECT_EQ(k.loadSettings(), 1);
-    EXPECT_EQ(k.messages(), std::vector<std::string>{"Cannot find Kismo INI file!"});
+    ASSERT_EQ(k.messages().size(), 1u);
+    EXPECT_EQ(k.messages()[0].substr(0, k.messages()[0].find('\n')), "Cannot find Kismo INI file!");
     EXPECT_FALSE(k.settings.bOverridden[kFortuneDirIndex]);  // options not read
   }
+}
+
+TEST(SettingsLoaderTest, WithoutAnIniFileBesideItLooksInTheUsersThenTheSystemsConfiguration) {
+  const struct {
+    std::vector<std::string> present;
+    std::string chosen;
+  } cases[] = {
+      {{"config/kismo/kismo.ini", "xdg/kismo/kismo.ini"}, "config/kismo/kismo.ini"},
+      {{"xdg/kismo/kismo.ini"}, "xdg/kismo/kismo.ini"},
+  };
+  for (const auto& c : cases) {
+    KismoHarness k;
+    for (const auto& file : c.present) k.user.write(file, "[Kismo]\nFortuneDir=/f\n");
+    EXPECT_EQ(k.loadSettings(), std::nullopt);
+    EXPECT_EQ(narrow(k.settings.sIniFile), k.user.file(c.chosen));
+
+    k.writeIni("[Kismo]\nFortuneDir=/beside\n");
+    k.settings = {};
+    EXPECT_EQ(k.loadSettings(), std::nullopt);
+    EXPECT_EQ(narrow(k.settings.sIniFile), k.dir.file("kismo.ini"));
+  }
+
+  KismoHarness k;
+  EXPECT_EQ(k.loadSettings(), 1);
+  EXPECT_EQ(k.messages(), std::vector<std::string>{"Cannot find Kismo INI file!\nLooked for " + k.dir.file("kismo.ini") +
+                                                   ", " + k.user.file("config/kismo/kismo.ini") + ", " +
+                                                   k.user.file("xdg/kismo/kismo.ini") + "."});
 }
 
 TEST(SettingsLoaderTest, DefaultsFillAnEmptyIniFile) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation.h"
 #include "common/text.h"
 #include "display/program_location.h"
 
@@ -58,7 +59,7 @@ WindowLayer* openPlugin(const std::string& path) {
 
 WindowLayer* openWindowLayer(std::u16string_view programDirectory) {
   for (const auto& name : pluginNames()) {
-    if (WindowLayer* layer = openPlugin(encodePath(pathInDirectory(std::u16string(programDirectory), name)))) {
+    if (WindowLayer* layer = openPlugin(encodePath(pathInDirectory(privateLibraryDirectory(programDirectory), name)))) {
       return layer;
     }
   }

@@ -1,5 +1,5 @@
-// Finds and opens a window layer plugin (window_layer.h) beside the
-// program: libkismo-wayland.so first on a Wayland session, then
+// Finds and opens a window layer plugin (window_layer.h) in the program's
+// private library folder (beside it in the build tree): libkismo-wayland.so first on a Wayland session, then
 // libkismo-x11.so (on XWayland, when the compositor offers no layer
 // shell). `KISMO_WINDOW_LAYER=x11` or `=wayland` names the one to try.
 #pragma once

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file_system.h"
+#include "common/installation.h"
 #include "common/text.h"
 #include "hosting/guid_text.h"
 #include "hosting/hresult_text.h"
@@ -104,9 +105,11 @@ abi::HRESULT createInstanceByProgId(std::u16string_view progId, const abi::GUID&
   }
   *out = nullptr;
   try {
+    const auto registry = registryNaming(systemFileSystem(), registrySearchPath(runningProgramDirectory()),
+                                         progId, error);
+    if (!registry) return abi::REGDB_E_CLASSNOTREG;
     RegisteredClass registered;
-    const abi::HRESULT found =
-        findClass(systemFileSystem(), registryPath(), progId, registered, error);
+    const abi::HRESULT found = findClass(systemFileSystem(), *registry, progId, registered, error);
     if (abi::failed(found)) return found;
     std::lock_guard lock(librariesMutex);
     const LoadedLibrary* library = loadLibrary(registered.libraryPath, error);

@@ -4,8 +4,8 @@
 // A library, once loaded, stays loaded for later creations until
 // freeUnusedLibraries() finds that its DllCanUnloadNow answers S_OK.
 //
-// The registry is $KISMO_REGISTRY when that is set, else
-// $XDG_DATA_HOME/kismo/registry.ini (~/.local/share/kismo/registry.ini).
+// The registries read are those of registrySearchPath() for the running
+// program's folder (hosting/registry.h).
 #pragma once
 
 #include <string>

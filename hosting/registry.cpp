@@ -1,15 +1,14 @@
 #include "hosting/registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/file_system.h"
 #include "common/ini_document.h"
+#include "common/installation.h"
 #include "common/text.h"
+#include "common/xdg_directories.h"
 #include "hosting/guid_text.h"
 
 namespace kismo::hosting {
@@ -19,10 +18,10 @@ std::u16string progIdSection(std::u16string_view progId) { return u"ProgID:" + s
 std::u16string classSection(const abi::GUID& id) { return u"CLSID:" + guidToU16(id); }
 std::u16string typeLibrarySection(const abi::GUID& id) { return u"TypeLib:" + guidToU16(id); }
 
-std::string homeDirectory() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* user = ::getpwuid(::getuid()); user != nullptr) return user->pw_dir;
-  return "/";
+// $KISMO_REGISTRY: a registry that stands in for all others when set.
+const char* namedRegistry() {
+  const char* path = std::getenv("KISMO_REGISTRY");
+  return path != nullptr && *path != '\0' ? path : nullptr;
 }
 
 bool registryExists(std::u16string_view registry) {
@@ -92,16 +91,28 @@ bool fitsOnOneLine(const ClassRegistration& entry) {
 }  // namespace
 
 std::u16string registryPath() {
-  if (const char* path = std::getenv("KISMO_REGISTRY"); path != nullptr && *path != '\0') {
-    return decodePath(path);
+  if (const char* path = namedRegistry()) return decodePath(path);
+  return userDataDirectory() + u"/kismo/registry.ini";
+}
+
+std::vector<std::u16string> registrySearchPath(std::u16string_view programDirectory) {
+  if (const char* path = namedRegistry()) return {decodePath(path)};
+  const auto installed = installationRegistryPath(programDirectory);
+  if (installationOf(programDirectory)) return {registryPath(), installed};
+  return {installed, registryPath()};
+}
+
+std::optional<std::u16string> registryNaming(FileSystem& files,
+                                             const std::vector<std::u16string>& registries,
+                                             std::u16string_view progId, std::u16string& error) {
+  std::u16string places;
+  for (const auto& registry : registries) {
+    const auto document = loadIniFile(files, registry);
+    if (document && document->find(progIdSection(progId), u"CLSID")) return registry;
+    places += (places.empty() ? u"" : u", ") + registry;
   }
-  std::string base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
-    base = data;
-  } else {
-    base = homeDirectory() + "/.local/share";
-  }
-  return decodePath(base + "/kismo/registry.ini");
+  error = notRegistered(progId, u"not in " + places);
+  return std::nullopt;
 }
 
 bool registerClass(FileSystem& files, std::u16string_view registry,

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosting/component_abi.h"
 
@@ -33,9 +34,25 @@ class FileSystem;
 
 namespace kismo::hosting {
 
-// $KISMO_REGISTRY when set; else $XDG_DATA_HOME/kismo/registry.ini when that
-// is an absolute path; else ~/.local/share/kismo/registry.ini.
+// The registry that writers change: $KISMO_REGISTRY when set; else the
+// user's, $XDG_DATA_HOME/kismo/registry.ini when that is an absolute path,
+// else ~/.local/share/kismo/registry.ini.
 std::u16string registryPath();
+
+// The registries a client reads for programs in `programDirectory`, in
+// order; the first that names a class decides. $KISMO_REGISTRY, when set, is
+// the only one. Otherwise the user's registry and the one that ships with the
+// programs (installationRegistryPath): for an installed program the user's
+// comes first, as per-user class registrations win over machine-wide ones; a
+// self-contained folder's own registry comes first, so the build tree and a
+// portable copy use the component beside them whatever the user registered.
+std::vector<std::u16string> registrySearchPath(std::u16string_view programDirectory);
+
+// The first of `registries` that names `progId` (without regard to case);
+// nothing when none does, with `error` saying where the name was looked for.
+std::optional<std::u16string> registryNaming(FileSystem& files,
+                                             const std::vector<std::u16string>& registries,
+                                             std::u16string_view progId, std::u16string& error);
 
 struct ClassRegistration {
   std::u16string progId;

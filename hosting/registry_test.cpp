@@ -8,6 +8,7 @@
 
 #include "common/file_system.h"
 #include "common/ini_document.h"
+#include "common/installation.h"
 #include "common/text.h"
 #include "hosting/guid_text.h"
 #include "testing/scoped_environment.h"
@@ -181,6 +182,43 @@ TEST(Registry, LookupsOfMissingOrMalformedEntriesNameTheProblem) {
     EXPECT_NE(error.find(u"Test.Thing"), std::u16string::npos) << c.label;
     EXPECT_NE(error.find(c.words), std::u16string::npos) << c.label << ": " << encodeUtf8(error);
   }
+}
+
+TEST(RegistrySearchPath, PutsTheUsersOverAnInstallationsAndAFoldersOwnOverTheUsers) {
+  TempDir root;
+  ScopedEnvironment registry("KISMO_REGISTRY", "");
+  ScopedEnvironment data("XDG_DATA_HOME", root.file("data"));
+  const std::u16string user = u16(root.file("data/kismo/registry.ini"));
+  const auto bin = root.path() / "bin";
+  std::filesystem::create_directories(bin);
+  const auto folder = u16(bin.string());
+
+  EXPECT_EQ(registrySearchPath(folder), (std::vector<std::u16string>{installationRegistryPath(folder), user}));
+  std::filesystem::create_directories(bin / KISMO_BIN_TO_PRIVATE_LIBRARIES);
+  ASSERT_TRUE(installationOf(folder));
+  EXPECT_EQ(registrySearchPath(folder), (std::vector<std::u16string>{user, installationRegistryPath(folder)}));
+
+  ScopedEnvironment named("KISMO_REGISTRY", "/tmp/only.ini");
+  EXPECT_EQ(registrySearchPath(folder), std::vector<std::u16string>{u"/tmp/only.ini"});
+}
+
+TEST(RegistryNaming, TheFirstRegistryThatNamesTheClassDecides) {
+  TempDir dir;
+  const auto first = u16(dir.file("first.ini"));
+  const auto second = u16(dir.file("second.ini"));
+  const auto missing = u16(dir.file("missing.ini"));
+  std::u16string error;
+  auto other = entry();
+  other.libraryPath = u"/opt/second/libthing.so";
+  ASSERT_TRUE(registerClass(systemFileSystem(), second, other, error));
+  dir.write("first.ini", kOthers);
+
+  EXPECT_EQ(registryNaming(systemFileSystem(), {missing, first, second}, u"test.thing", error), second);
+  ASSERT_TRUE(registerClass(systemFileSystem(), first, entry(), error));
+  EXPECT_EQ(registryNaming(systemFileSystem(), {missing, first, second}, u"Test.Thing", error), first);
+
+  EXPECT_FALSE(registryNaming(systemFileSystem(), {missing, first}, u"No.Such", error));
+  EXPECT_EQ(error, u"Class not registered: No.Such (not in " + missing + u", " + first + u")");
 }
 
 }  // namespace

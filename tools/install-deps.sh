@@ -17,6 +17,8 @@ packages=(
   xvfb xdotool x11-utils x11-apps openbox tint2 imagemagick fortune-mod hyperfine
   # fuzzing and memory checks
   clang libclang-rt-14-dev valgrind
+  # the installed tree and the Debian package
+  desktop-file-utils man-db dpkg-dev lintian
 )
 
 missing=()

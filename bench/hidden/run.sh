@@ -12,7 +12,7 @@ build=$(cd "${1:-build}" && pwd)
 runs=${2:-300}
 texts=/usr/share/games/fortunes
 peer=$(command -v fortune || echo /usr/games/fortune)
-for needed in "$build/kismo" "$build/regsvr" "$build/libzelnor.so" "$peer"; do
+for needed in "$build/kismo" "$build/kismo-regsvr" "$build/libzelnor.so" "$peer"; do
   [[ -e "$needed" ]] || { echo "missing $needed" >&2; exit 1; }
 done
 
@@ -29,7 +29,7 @@ for index in "$texts"/*.dat; do
 done
 
 export KISMO_REGISTRY="$work/registry.ini"
-"$build/regsvr" "$build/libzelnor.so" >/dev/null
+"$build/kismo-regsvr" "$build/libzelnor.so" >/dev/null
 printf '[Kismo]\nFortuneDir=%s\nShoKismo=1\nSaveFortuneFile=%s\n' "$work/ours" "$work/LastFort.txt" \
   >"$work/kismo.ini"
 

@@ -10,8 +10,8 @@ namespace kismo {
 std::u16string informationText() {
   return asciiToU16("Kismo Version " KISMO_VERSION
                     "\r\nWritten by the Kismo developers."
-                    "\r\nQuestions and reports: https://kismo.example.org"
-                    "\r\nCopyright (c) 2026 the Kismo developers. All rights reserved.");
+                    "\r\nQuestions and reports: see the README that comes with Kismo."
+                    "\r\nCopyright (c) 2026 the Kismo developers. Free software under the MIT License.");
 }
 
 }  // namespace kismo

@@ -6,7 +6,8 @@
 namespace kismo {
 
 // Four lines joined by CR LF: the program's name and version, the credit,
-// where to reach the project and the rights notice.
+// where to reach the project (its README, which travels with every copy) and
+// the licence notice.
 std::u16string informationText();
 
 }  // namespace kismo

@@ -29,6 +29,9 @@ TEST(InformationText, HasFourLinesStartingWithTheVersion) {
   }
   EXPECT_EQ(lines, 4u);
   EXPECT_NE(text.find(u"2026"), std::u16string::npos);
+  EXPECT_NE(text.find(u"MIT License"), std::u16string::npos);  // as LICENSE grants
+  EXPECT_EQ(text.find(u"://"), std::u16string::npos);         // no address that leads nowhere
+  EXPECT_EQ(text.find(u"All rights reserved"), std::u16string::npos);
 }
 
 TEST(ResolveOleColour, MapsSystemColoursToRolesOrClassicColoursAndReadsBgr) {

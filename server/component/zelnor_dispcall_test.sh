@@ -10,15 +10,15 @@ printf 'Two lines\nof wisdom.\n%%\n' >"$work/fortunes/wisdom"
 strfile -s "$work/fortunes/wisdom" "$work/fortunes/wisdom.dat" || exit 1
 # The server reads index layout version 1; strfile writes a later one.
 printf '\000\000\000\001' | dd of="$work/fortunes/wisdom.dat" bs=1 conv=notrunc status=none
-"$build/regsvr" "$build/libzelnor.so" >/dev/null || exit 1
+"$build/kismo-regsvr" "$build/libzelnor.so" >/dev/null || exit 1
 
-"$build/dispcall" -0 Zelnor.Fortune "sFortuneDir=$work/fortunes" sFortune iFortuneLen LastError >"$work/out"
+"$build/kismo-dispcall" -0 Zelnor.Fortune "sFortuneDir=$work/fortunes" sFortune iFortuneLen LastError >"$work/out"
 check "draws a fortune with its length and no error" cmp -s "$work/out" <(printf 'Two lines\r\nof wisdom.\00021\0\0')
 
-"$build/dispcall" Zelnor.Fortune iLimitLength=32768 2>"$work/error"
+"$build/kismo-dispcall" Zelnor.Fortune iLimitLength=32768 2>"$work/error"
 check "an overflow ends with 1" test $? -eq 1
-check "an overflow says so" grep -qx "dispcall: iLimitLength: Overflow" "$work/error"
-"$build/dispcall" Zelnor.Fortune sFortuneDir 2>"$work/error"
+check "an overflow says so" grep -qx "kismo-dispcall: iLimitLength: Overflow" "$work/error"
+"$build/kismo-dispcall" Zelnor.Fortune sFortuneDir 2>"$work/error"
 check "a write-only property cannot be read" grep -q "Member not found" "$work/error"
 
 finish "zelnor dispcall"

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/file_system.h"
+#include "common/installation.h"
 #include "common/text.h"
 #include "hosting/bstr.h"
 #include "hosting/component_loader.h"
@@ -112,7 +113,7 @@ class PropertyCaller {
     hosting::freeBstr(exception.source);
     hosting::freeBstr(exception.description);
     hosting::freeBstr(exception.helpFile);
-    std::fprintf(stderr, "dispcall: %s: %s\n", encodeUtf8(name).c_str(), encodeUtf8(why).c_str());
+    std::fprintf(stderr, "kismo-dispcall: %s: %s\n", encodeUtf8(name).c_str(), encodeUtf8(why).c_str());
     return false;
   }
 
@@ -126,12 +127,14 @@ int runCalls(const Options& options, int argc, char** argv) {
   std::u16string error;
   if (abi::failed(hosting::createInstanceByProgId(options.progId, abi::IID_IDispatch,
                                                   reinterpret_cast<void**>(&object), error))) {
-    std::fprintf(stderr, "dispcall: %s\n", encodeUtf8(error).c_str());
+    std::fprintf(stderr, "kismo-dispcall: %s\n", encodeUtf8(error).c_str());
     return 1;
   }
   std::u16string typeError;
+  const auto registry = hosting::registryNaming(
+      systemFileSystem(), hosting::registrySearchPath(runningProgramDirectory()), options.progId, typeError);
   PropertyCaller caller(object,
-                        hosting::readRegisteredTypeLibrary(systemFileSystem(), hosting::registryPath(),
+                        hosting::readRegisteredTypeLibrary(systemFileSystem(), registry.value_or(u""),
                                                            options.progId, typeError),
                         options.terminator);
   int status = 0;
@@ -148,7 +151,7 @@ int runCalls(const Options& options, int argc, char** argv) {
 int main(int argc, char** argv) {
   const auto options = parseOptions(argc, argv);
   if (!options) {
-    std::fputs("usage: dispcall [-0] PROGID [NAME=VALUE | NAME]...\n", stderr);
+    std::fputs("usage: kismo-dispcall [-0] PROGID [NAME=VALUE | NAME]...\n", stderr);
     return 2;
   }
   return runCalls(*options, argc, argv);

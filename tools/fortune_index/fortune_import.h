@@ -1,15 +1,28 @@
-// Imports a directory of fortune databases whose indexes may have any layout
-// version (distributions ship version 2) as version-1 databases the fortune
-// server reads.
+// Imports fortune databases whose indexes may have any layout version
+// (distributions ship version 2) as version-1 databases the fortune server
+// reads.
 //
-// For every "NAME.dat" in the source directory with an ordinary file "NAME"
-// beside it and a complete 24-byte header, the destination gets "NAME", a
-// symbolic link to the source text (so the text is never copied and follows
-// package updates), and "NAME.dat", a version-1 index built afresh from the
-// text with the source index's delimiter and rotation flag. Other source
-// flags (random or sorted order) are not kept: the new offsets follow the
-// text. Anything else in the source is skipped and said so. A "NAME" in the
-// destination that is not a symbolic link is never replaced.
+// For every "NAME.dat" in the source folder with an ordinary file "NAME"
+// beside it and a complete 24-byte header, the destination gets a copy of
+// the text and "NAME.dat", a version-1 index built from that copy with the
+// source index's delimiter and rotation flag, so a text and its index always
+// belong together, whatever later happens to the source. Other source flags
+// (random or sorted order) are not kept: the new offsets follow the text.
+// Each file is written beside its place and renamed into it, so a reader
+// sees the old file or the new one, never half of one.
+//
+// With `recursive`, the databases of every subfolder (hidden ones and
+// symbolic links to folders aside) come too, under flattened names: the
+// path below the source with "/" written "%2F" and "%" written "%25", so no
+// two databases meet under one name ("off/art" becomes "off%2Fart").
+//
+// The destination keeps a record of what was imported into it and from
+// where (the hidden file ".kismo-imports"). A later import from the same
+// source replaces its earlier copies and removes those whose source database
+// is gone; a name already imported from another source is skipped, so the
+// first import into a folder keeps its names. A file the record does not
+// name is never replaced (except a symbolic link, left by imports that
+// linked texts instead of copying them).
 #pragma once
 
 #include <ostream>
@@ -19,9 +32,19 @@
 
 namespace kismo::fortune_index {
 
-// Reports every database imported or skipped on `out` and every failure on
-// `errors`. True when nothing failed (skipped files are no failure).
+struct ImportOptions {
+  bool recursive = false;
+  bool silent = false;  // report failures only
+};
+
+// Reports every database imported, removed or skipped on `out` and every
+// failure on `errors`. True when nothing failed (skipped files are no
+// failure).
 bool importDatabases(FileSystem& files, const std::string& source, const std::string& destination,
-                     std::ostream& out, std::ostream& errors);
+                     const ImportOptions& options, std::ostream& out, std::ostream& errors);
+
+// The name a database at `relativePath` below the source gets in the
+// destination.
+std::string flattenedName(const std::string& relativePath);
 
 }  // namespace kismo::fortune_index

@@ -19,7 +19,7 @@ using kismo::testing::TempDir;
 
 const char* const kSystemFortunes = "/usr/share/games/fortunes";
 
-std::string tool() { return std::string(std::getenv("KISMO_BUILD_DIR")) + "/fortune-index"; }
+std::string tool() { return std::string(std::getenv("KISMO_BUILD_DIR")) + "/kismo-fortune-index"; }
 
 std::string strfile() {
   for (const char* path : {"/usr/bin/strfile", "/usr/sbin/strfile", "/usr/games/strfile"}) {
@@ -173,9 +173,19 @@ struct SourceFolder {
   }
 };
 
-TEST(FortuneIndexImport, LinksEveryDatabaseWithAVersionOneIndex) {
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FortuneIndexImport, CopiesEveryDatabaseWithAVersionOneIndex) {
   if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
   SourceFolder folder;
+  // An earlier import linked its texts; the copies replace those links.
+  fs::create_directories(folder.dest);
+  fs::create_symlink(folder.source + "/plain", folder.dest + "/plain");
   for (int pass = 1; pass <= 2; ++pass) {  // a second import replaces the first
     SCOPED_TRACE(pass);
     const CommandResult result = run(folder.dir, tool() + " --import " + folder.source + " " + folder.dest);
@@ -188,18 +198,49 @@ TEST(FortuneIndexImport, LinksEveryDatabaseWithAVersionOneIndex) {
     EXPECT_NE(result.output.find("skipped stray.dat"), std::string::npos) << result.output;
     for (const char* name : {"plain", "rotated"}) {
       SCOPED_TRACE(name);
-      const fs::path link = fs::path(folder.dest) / name;
-      ASSERT_TRUE(fs::is_symlink(link));
-      EXPECT_EQ(fs::read_symlink(link), fs::path(folder.source) / name);
-      const auto index = readFile(link.string() + ".dat");
+      const fs::path copy = fs::path(folder.dest) / name;
+      ASSERT_FALSE(fs::is_symlink(copy));
+      EXPECT_EQ(readFile(copy), readFile(fs::path(folder.source) / name));
+      const auto index = readFile(copy.string() + ".dat");
       EXPECT_EQ(index.substr(0, 4), std::string("\0\0\0\1", 4));
       EXPECT_EQ(afterVersion(index), afterVersion(readFile(folder.peer + "/" + name + ".dat")));
     }
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.dest)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"plain", "plain.dat", "rotated", "rotated.dat"}));
+    EXPECT_EQ(namesIn(folder.dest),
+              (std::vector<std::string>{".kismo-imports", "plain", "plain.dat", "rotated", "rotated.dat"}));
   }
+}
+
+TEST(FortuneIndexImport, RecursesUnderFlatNamesAndFollowsTheSourceOnRefresh) {
+  if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
+  SourceFolder folder;
+  const std::string one = "One.\n%\nTwo.\n";
+  for (const char* name : {"off/art", "off/deeper/50%", "off%2Fart", ".hidden/secret"}) {
+    folder.dir.write("source/" + std::string(name), one);
+    run(folder.dir, strfile() + " -s '" + folder.source + "/" + name + "'");
+  }
+  const std::string import = tool() + " --import -r -s " + folder.source + " " + folder.dest;
+  CommandResult result = run(folder.dir, import);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.output, "");  // -s: quiet on success
+  EXPECT_EQ(namesIn(folder.dest),
+            (std::vector<std::string>{".kismo-imports", "off%252Fart", "off%252Fart.dat", "off%2Fart",
+                                      "off%2Fart.dat", "off%2Fdeeper%2F50%25", "off%2Fdeeper%2F50%25.dat",
+                                      "plain", "plain.dat", "rotated", "rotated.dat"}));
+
+  // A changed text, a new database and a removed one.
+  folder.dir.write("source/plain", "Changed.\n%\nAnd longer than before.\n");
+  run(folder.dir, strfile() + " -s " + folder.source + "/plain");
+  folder.dir.write("source/off/new", one);
+  run(folder.dir, strfile() + " -s " + folder.source + "/off/new");
+  fs::remove(folder.source + "/rotated");
+  fs::remove(folder.source + "/rotated.dat");
+  result = run(folder.dir, import);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(readFile(folder.dest + "/plain"), readFile(folder.source + "/plain"));
+  EXPECT_EQ(afterVersion(readFile(folder.dest + "/plain.dat")), afterVersion(readFile(folder.source + "/plain.dat")));
+  EXPECT_TRUE(fs::exists(folder.dest + "/off%2Fnew.dat"));
+  EXPECT_FALSE(fs::exists(folder.dest + "/rotated"));
+  EXPECT_FALSE(fs::exists(folder.dest + "/rotated.dat"));
 }
 
 TEST(FortuneIndexImport, LeavesOtherFilesAloneAndRefusesItsOwnSource) {
@@ -208,10 +249,21 @@ TEST(FortuneIndexImport, LeavesOtherFilesAloneAndRefusesItsOwnSource) {
   folder.dir.write("dest/plain", "my own file");
   CommandResult result = run(folder.dir, tool() + " --import " + folder.source + " " + folder.dest);
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("is not a symbolic link"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("was not imported; left alone"), std::string::npos) << result.output;
   EXPECT_EQ(readFile(folder.dest + "/plain"), "my own file");
   EXPECT_FALSE(fs::exists(folder.dest + "/plain.dat"));
-  EXPECT_TRUE(fs::is_symlink(folder.dest + "/rotated"));
+  EXPECT_TRUE(fs::exists(folder.dest + "/rotated.dat"));
+
+  // Nor are the copies of another source replaced or removed: the first
+  // import keeps its name.
+  folder.dir.write("elsewhere/rotated", "Bar.\n%\nFoo.\n");
+  run(folder.dir, strfile() + " -s " + folder.dir.file("elsewhere/rotated"));
+  result = run(folder.dir, tool() + " --import " + folder.dir.file("elsewhere") + " " + folder.dest);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.output.find("skipped rotated: the name is taken by the import from " + folder.source),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(readFile(folder.dest + "/rotated"), readFile(folder.source + "/rotated"));
 
   const std::string sourceIndex = readFile(folder.source + "/plain.dat");
   result = run(folder.dir, tool() + " --import " + folder.source + " " + folder.source + "/.");

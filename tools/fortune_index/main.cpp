@@ -1,5 +1,5 @@
-// fortune-index: writes the version-1 index of a fortune text, or imports a
-// directory of fortune databases of any index version.
+// kismo-fortune-index: writes the version-1 index of a fortune text, or
+// imports a directory of fortune databases of any index version.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,15 +14,18 @@ namespace {
 using namespace kismo::fortune_index;
 
 constexpr const char* kUsage =
-    "usage: fortune-index [-c CHAR] [-x] [-s] TEXTFILE [DATFILE]\n"
-    "       fortune-index --import SOURCE_DIR DEST_DIR\n"
+    "usage: kismo-fortune-index [-c CHAR] [-x] [-s] TEXTFILE [DATFILE]\n"
+    "       kismo-fortune-index --import [-r] [-s] SOURCE_DIR DEST_DIR\n"
     "\n"
     "Writes the version-1 index of a fortune text to DATFILE (TEXTFILE.dat by\n"
     "default): fortunes are split by lines holding only CHAR ('%' by default).\n"
     "  -x  mark the text as stored rotated by ROT13\n"
     "  -s  print nothing on success\n"
-    "--import links every fortune database of SOURCE_DIR into DEST_DIR with a\n"
-    "version-1 index of its own.\n";
+    "--import copies every fortune database of SOURCE_DIR into DEST_DIR with a\n"
+    "version-1 index of its own; a later import from the same folder refreshes\n"
+    "the copies and removes those whose database is gone.\n"
+    "  -r  also the databases of every subfolder, named \"SUB%2FNAME\"\n"
+    "  -s  print failures only\n";
 
 struct Arguments {
   char delimiter = '%';
@@ -32,7 +35,7 @@ struct Arguments {
 };
 
 int usageError(const std::string& message) {
-  std::cerr << "fortune-index: " << message << "\n" << kUsage;
+  std::cerr << "kismo-fortune-index: " << message << "\n" << kUsage;
   return 1;
 }
 
@@ -41,14 +44,14 @@ int indexOne(const Arguments& arguments) {
   const std::string datPath = arguments.files.size() > 1 ? arguments.files[1] : textPath + ".dat";
   std::error_code ignored;
   if (std::filesystem::equivalent(textPath, datPath, ignored)) {
-    std::cerr << "fortune-index: the index " << datPath << " would replace its own text\n";
+    std::cerr << "kismo-fortune-index: the index " << datPath << " would replace its own text\n";
     return 1;
   }
   std::string error;
   auto index = indexTextFile(kismo::systemFileSystem(), textPath, arguments.delimiter, error);
   if (index) index->flags = arguments.rotated ? kRotatedFlag : 0;
   if (!index || !writeIndexFile(kismo::systemFileSystem(), *index, datPath, error)) {
-    std::cerr << "fortune-index: " << error << "\n";
+    std::cerr << "kismo-fortune-index: " << error << "\n";
     return 1;
   }
   if (!arguments.silent) {
@@ -59,6 +62,20 @@ int indexOne(const Arguments& arguments) {
   return 0;
 }
 
+int importFolder(const std::vector<std::string>& args) {
+  ImportOptions options;
+  std::size_t next = 1;
+  for (; next < args.size() && (args[next] == "-r" || args[next] == "-s"); ++next) {
+    (args[next] == "-r" ? options.recursive : options.silent) = true;
+  }
+  if (args.size() - next != 2 || args[next].empty() || args[next + 1].empty()) {
+    return usageError("--import takes a source and a destination directory");
+  }
+  return importDatabases(kismo::systemFileSystem(), args[next], args[next + 1], options, std::cout, std::cerr)
+             ? 0
+             : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,12 +84,7 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (!args.empty() && args[0] == "--import") {
-    if (args.size() != 3 || args[1].empty() || args[2].empty()) {
-      return usageError("--import takes a source and a destination directory");
-    }
-    return importDatabases(kismo::systemFileSystem(), args[1], args[2], std::cout, std::cerr) ? 0 : 1;
-  }
+  if (!args.empty() && args[0] == "--import") return importFolder(args);
   Arguments arguments;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

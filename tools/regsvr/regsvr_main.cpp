@@ -1,11 +1,17 @@
-// regsvr [-u] LIBRARY: enters a self-registering component library in the
-// registry by calling its DllRegisterServer, or with -u removes it through
-// DllUnregisterServer. A library whose version block lacks OLESelfRegister
-// is refused without being loaded.
+// kismo-regsvr [--machine] [-u] LIBRARY: enters a self-registering component
+// library in the registry by calling its DllRegisterServer, or with -u
+// removes it through DllUnregisterServer. A library whose version block
+// lacks OLESelfRegister is refused without being loaded.
+//
+// The entry goes into the user's registry, or with --machine into the one
+// that ships with the programs (installationRegistryPath): the installation's
+// data folder, or beside the programs of the build tree or a portable copy.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "common/installation.h"
 #include "common/text.h"
 #include "hosting/registry.h"
 #include "hosting/self_registration.h"
@@ -13,7 +19,7 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: regsvr [-u] LIBRARY\n", stderr);
+  std::fputs("usage: kismo-regsvr [--machine] [-u] LIBRARY\n", stderr);
   return 2;
 }
 
@@ -22,19 +28,30 @@ int usage() {
 int main(int argc, char** argv) {
   using namespace kismo;
   auto action = hosting::RegistrationAction::Register;
+  bool machineWide = false;
   int next = 1;
-  if (next < argc && std::strcmp(argv[next], "-u") == 0) {
-    action = hosting::RegistrationAction::Unregister;
-    ++next;
+  for (; next < argc; ++next) {
+    if (std::strcmp(argv[next], "-u") == 0) {
+      action = hosting::RegistrationAction::Unregister;
+    } else if (std::strcmp(argv[next], "--machine") == 0) {
+      machineWide = true;
+    } else {
+      break;
+    }
   }
   if (argc - next != 1) return usage();
+  // The library writes the registry that registryPath() names, in its own
+  // copy of the hosting code: the environment tells it which one.
+  if (machineWide) {
+    ::setenv("KISMO_REGISTRY", encodePath(installationRegistryPath(runningProgramDirectory())).c_str(), 1);
+  }
   const std::u16string library = decodePath(argv[next]);
   std::u16string error;
   if (abi::failed(hosting::runSelfRegistration(library, action, error))) {
-    std::fprintf(stderr, "regsvr: %s\n", encodeUtf8(error).c_str());
+    std::fprintf(stderr, "kismo-regsvr: %s\n", encodeUtf8(error).c_str());
     return 1;
   }
-  std::printf("regsvr: %s %s in %s\n",
+  std::printf("kismo-regsvr: %s %s in %s\n",
               action == hosting::RegistrationAction::Register ? "registered" : "unregistered",
               argv[next], encodeUtf8(hosting::registryPath()).c_str());
   return 0;

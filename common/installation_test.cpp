@@ -1,0 +1,50 @@
+#include "common/installation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/text.h"
+#include "testing/temp_dir.h"
+
+namespace kismo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string u16(const fs::path& path) { return decodePath(path.lexically_normal().string()); }
+
+TEST(Installation, AFolderWithoutThePrivateLibraryFolderIsSelfContained) {
+  testing::TempDir root;
+  const auto bin = root.path() / "portable copy";
+  fs::create_directories(bin);
+  EXPECT_FALSE(installationOf(u16(bin)));
+  EXPECT_EQ(privateLibraryDirectory(u16(bin)), u16(bin));
+  EXPECT_EQ(installationRegistryPath(u16(bin)), u16(bin / "registry.ini"));
+}
+
+TEST(Installation, AnInstalledTreeIsFoundRelativeToItsPrograms) {
+  testing::TempDir root;
+  const auto prefix = root.path() / "a prefix";
+  const auto bin = prefix / "bin";
+  fs::create_directories(bin);
+  fs::create_directories(bin / KISMO_BIN_TO_PRIVATE_LIBRARIES);
+  const auto installation = installationOf(u16(bin));
+  ASSERT_TRUE(installation);
+  EXPECT_EQ(installation->privateLibraries, u16(bin / KISMO_BIN_TO_PRIVATE_LIBRARIES));
+  EXPECT_EQ(privateLibraryDirectory(u16(bin)), installation->privateLibraries);
+  EXPECT_EQ(installationRegistryPath(u16(bin)), u16(bin / KISMO_BIN_TO_DATA / "registry.ini"));
+  EXPECT_EQ(installation->configuration, u16(bin / KISMO_BIN_TO_CONFIGURATION));
+  // The relative places never leave the prefix's folder upward by accident.
+  EXPECT_EQ(u16(bin / KISMO_BIN_TO_DATA).rfind(u16(prefix), 0), 0u);
+}
+
+TEST(Installation, TheRunningProgramsDirectoryHoldsThisTest) {
+  const auto directory = runningProgramDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_EQ(directory.front(), u'/');
+  EXPECT_NE(directory.back(), u'/');
+}
+
+}  // namespace
+}  // namespace kismo

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The fortune collection that refresh-fortunes keeps: our fortunes and a
+# version-1 copy of a distribution-like folder (version-2 indexes, a
+# subfolder, a name that is ours too). A changed, an added and a removed
+# database show after a refresh, and 1,000 draws through the server from the
+# changed database are each one of its fortunes, never a torn piece.
+# Usage: refresh_fortunes_test.sh BUILD_DIR
+set -u
+build=$1
+. "$(dirname "$0")/../testing/checks.sh"
+unset KISMO_REGISTRY  # the build folder's own registry names the server
+
+system="$work/system"
+collection="$work/state/fortunes"
+refresh() { "$build/refresh-fortunes" "$build/fortunes" "$system" "$collection"; }
+database() {  # database NAME TEXT: writes a text and its version-2 index
+  mkdir -p "$(dirname "$system/$1")"
+  printf '%s' "$2" >"$system/$1"
+  strfile -s "$system/$1" "$system/$1.dat"
+}
+
+database alpha $'Short.\n%\nA second, somewhat longer fortune.\n%\nThird.\n'
+database off/beta $'Beta one.\n%\nBeta two.\n'
+database work $'Not ours.\n%\nNor this.\n'
+check "first refresh" refresh
+check "the collection is a link to a whole folder" test -L "$collection" -a -d "$collection/"
+check "ours are there" cmp -s "$collection/computing" "$build/fortunes/computing"
+check "ours keep their name" cmp -s "$collection/work" "$build/fortunes/work"
+check "the system's are copies" test -f "$collection/alpha" -a ! -L "$collection/alpha"
+check "with version-1 indexes" test "$(od -An -tu1 -j3 -N1 "$collection/alpha.dat" | tr -d ' ')" = 1
+check "subfolders flattened" test -f "$collection/off%2Fbeta.dat"
+first=$(readlink "$collection")
+
+database alpha $'A changed first fortune, longer than any before it.\n%\nAnd a second.\n'
+database gamma $'Gamma.\n%\nGamma again.\n'
+rm "$system/off/beta" "$system/off/beta.dat"
+check "second refresh" refresh
+check "the changed text" cmp -s "$collection/alpha" "$system/alpha"
+check "the added one" test -f "$collection/gamma.dat"
+check "the removed one" test ! -e "$collection/off%2Fbeta" -a ! -e "$collection/off%2Fbeta.dat"
+check "the previous folder stays for its readers" test -d "$(dirname "$collection")/$first"
+check "third refresh" refresh
+check "older folders go" test ! -e "$(dirname "$collection")/$first"
+
+calls=()
+for _ in $(seq 1000); do calls+=(sFortune); done
+"$build/kismo-dispcall" -0 Zelnor.Fortune "sFortuneDir=$collection" sUseFortuneFile=alpha "${calls[@]}" \
+  >"$work/draws" 2>"$work/error"
+check "1,000 draws" test $? -eq 0
+# Each draw is one line of the new text; a stale index would cut elsewhere.
+torn=$(tr '\0' '\n' <"$work/draws" | tr -d '\r' | sort -u |
+  grep -cvxF -e "A changed first fortune, longer than any before it." -e "And a second.")
+check "no torn fortune" test "$torn" -eq 0
+check "both fortunes drawn" test "$(tr '\0' '\n' <"$work/draws" | sort -u | grep -c .)" -eq 2
+
+finish "fortune collection refresh"
