@@ -6,11 +6,15 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config
-  # the window layer
-  qt6-base-dev libgl-dev libxcb1-dev
+  # the window layer: xcb and xkbcommon for X11; fontconfig, FreeType,
+  # HarfBuzz and FriBidi for text; fonts for Latin, Arabic and Hebrew (DejaVu),
+  # CJK and colour emoji
+  libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev
+  libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
+  fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps openbox imagemagick fortune-mod hyperfine
+  xvfb xdotool x11-utils x11-apps openbox tint2 imagemagick fortune-mod hyperfine
   # fuzzing and memory checks
   clang libclang-rt-14-dev valgrind
   # the installed tree and the Debian package
