@@ -78,8 +78,9 @@ void WaylandConnection::onGlobal(void* data, wl_registry* registry, std::uint32_
     self->seat_ = bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
   } else if (is(wl_output_interface) && self->output_ == nullptr) {
     self->output_ = bind<wl_output>(registry, name, &wl_output_interface, version, kOutputVersion);
-    static const wl_output_listener outputListener{onOutputGeometry, onOutputMode, onOutputDone,
-                                                   onOutputScale};
+    // Bound at version 2: the name and description events never come.
+    static const wl_output_listener outputListener{
+        onOutputGeometry, onOutputMode, onOutputDone, onOutputScale, nullptr, nullptr};
     wl_output_add_listener(self->output_, &outputListener, self);
   } else if (is(zwlr_layer_shell_v1_interface) && self->layerShell_ == nullptr) {
     self->layerShellVersion_ = std::min(version, kLayerShellVersion);

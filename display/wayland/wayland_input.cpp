@@ -9,6 +9,24 @@
 namespace kismo {
 namespace {
 
+// Gives back a device the seat no longer has; from version 3 the compositor
+// is told as well.
+void releaseKeyboard(wl_keyboard* keyboard) {
+  if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+    wl_keyboard_release(keyboard);
+  } else {
+    wl_keyboard_destroy(keyboard);
+  }
+}
+
+void releasePointer(wl_pointer* pointer) {
+  if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
+    wl_pointer_release(pointer);
+  } else {
+    wl_pointer_destroy(pointer);
+  }
+}
+
 // Keys are sent as evdev codes; xkb numbers them 8 higher.
 constexpr std::uint32_t kEvdevToXkb = 8;
 
@@ -46,8 +64,8 @@ WaylandInput::WaylandInput(wl_seat* seat, InputSink& sink) : seat_(seat), sink_(
 }
 
 WaylandInput::~WaylandInput() {
-  if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
-  if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
+  if (keyboard_ != nullptr) releaseKeyboard(keyboard_);
+  if (pointer_ != nullptr) releasePointer(pointer_);
   dropKeymap();
   if (xkbContext_ != nullptr) xkb_context_unref(xkbContext_);
 }
@@ -73,19 +91,20 @@ void WaylandInput::onCapabilities(void* data, wl_seat* seat, std::uint32_t capab
     self->keyboard_ = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(self->keyboard_, &keyboardListener, self);
   } else if (!hasKeyboard && self->keyboard_ != nullptr) {
-    wl_keyboard_destroy(self->keyboard_);
+    releaseKeyboard(self->keyboard_);
     self->keyboard_ = nullptr;
     self->keyboardFocus_ = nullptr;
   }
   const bool hasPointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
   if (hasPointer && self->pointer_ == nullptr) {
+    // Bound below version 8: high-resolution wheel events never come.
     static const wl_pointer_listener pointerListener{
-        onPointerEnter, onPointerLeave, onMotion,     onButton,      onAxis,
-        onPointerFrame, onAxisSource,   onAxisStop,   onAxisDiscrete};
+        onPointerEnter, onPointerLeave, onMotion,   onButton,       onAxis,
+        onPointerFrame, onAxisSource,   onAxisStop, onAxisDiscrete, nullptr};
     self->pointer_ = wl_seat_get_pointer(seat);
     wl_pointer_add_listener(self->pointer_, &pointerListener, self);
   } else if (!hasPointer && self->pointer_ != nullptr) {
-    wl_pointer_destroy(self->pointer_);
+    releasePointer(self->pointer_);
     self->pointer_ = nullptr;
     self->pointerFocus_ = nullptr;
   }
@@ -145,8 +164,11 @@ void WaylandInput::onModifiers(void* data, wl_keyboard*, std::uint32_t, std::uin
 void WaylandInput::onRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 
 void WaylandInput::onPointerEnter(void* data, wl_pointer*, std::uint32_t, wl_surface* surface,
-                                  std::int32_t, std::int32_t) {
-  static_cast<WaylandInput*>(data)->pointerFocus_ = surface;
+                                  wl_fixed_t x, wl_fixed_t y) {
+  auto* self = static_cast<WaylandInput*>(data);
+  self->pointerFocus_ = surface;
+  self->pointerX_ = wl_fixed_to_double(x);
+  self->pointerY_ = wl_fixed_to_double(y);
 }
 
 void WaylandInput::onPointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
@@ -155,7 +177,11 @@ void WaylandInput::onPointerLeave(void* data, wl_pointer*, std::uint32_t, wl_sur
   self->smoothScroll_ = 0;
 }
 
-void WaylandInput::onMotion(void*, wl_pointer*, std::uint32_t, std::int32_t, std::int32_t) {}
+void WaylandInput::onMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+  auto* self = static_cast<WaylandInput*>(data);
+  self->pointerX_ = wl_fixed_to_double(x);
+  self->pointerY_ = wl_fixed_to_double(y);
+}
 
 void WaylandInput::onButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
                             std::uint32_t button, std::uint32_t state) {
@@ -165,7 +191,7 @@ void WaylandInput::onButton(void* data, wl_pointer*, std::uint32_t, std::uint32_
       self->pointerFocus_ == nullptr) {
     return;
   }
-  self->sink_.onButtonRelease(self->pointerFocus_, number);
+  self->sink_.onButtonRelease(self->pointerFocus_, number, self->pointerX_, self->pointerY_);
 }
 
 void WaylandInput::onAxis(void* data, wl_pointer*, std::uint32_t, std::uint32_t axis,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct wl_array;
 struct wl_keyboard;
 struct wl_pointer;
 struct wl_seat;
@@ -26,8 +27,9 @@ class InputSink {
   // character, control characters (Return, Escape, Tab, Backspace) included.
   virtual void onKey(wl_surface* surface, KeyMeaning key, bool producesCharacter) = 0;
 
-  // A mouse button (1 left, 2 right, 4 middle) was released over `surface`.
-  virtual void onButtonRelease(wl_surface* surface, int button) = 0;
+  // A mouse button (1 left, 2 right, 4 middle) was released over
+  // `surface`, at `x`, `y` surface units from its top left corner.
+  virtual void onButtonRelease(wl_surface* surface, int button, double x, double y) = 0;
 
   // The wheel turned over `surface`: positive steps scroll down.
   virtual void onWheel(wl_surface* surface, int steps) = 0;
@@ -50,7 +52,7 @@ class WaylandInput {
   static void onKeymap(void* data, wl_keyboard* keyboard, std::uint32_t format, std::int32_t fd,
                        std::uint32_t size);
   static void onKeyboardEnter(void* data, wl_keyboard* keyboard, std::uint32_t serial,
-                              wl_surface* surface, struct wl_array* keys);
+                              wl_surface* surface, wl_array* keys);
   static void onKeyboardLeave(void* data, wl_keyboard* keyboard, std::uint32_t serial,
                               wl_surface* surface);
   static void onKey(void* data, wl_keyboard* keyboard, std::uint32_t serial, std::uint32_t time,
@@ -89,6 +91,8 @@ class WaylandInput {
   xkb_state* keyState_ = nullptr;
   wl_surface* keyboardFocus_ = nullptr;
   wl_surface* pointerFocus_ = nullptr;
+  double pointerX_ = 0;
+  double pointerY_ = 0;
   // Wheel turns without discrete steps (smooth scrolling) add up here, in
   // the protocol's fixed-point units, until they make a whole step.
   std::int32_t smoothScroll_ = 0;
