@@ -21,7 +21,7 @@ start_sway_desktop 1024x768
 
 times=()
 for ((run = 0; run < runs; run++)); do
-  times+=("$("$here/first_frame.py" "$sway_dir/kismo/app/kismo" -UFF=one)")
+  times+=("$("$here/first_frame.sh" "$sway_dir/kismo/app/kismo" -UFF=one)")
   sleep 0.2
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '
