@@ -8,9 +8,11 @@ packages=(
   cmake g++ make pkg-config
   # the window layer
   qt6-base-dev libgl-dev libxcb1-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps openbox imagemagick fortune-mod hyperfine
+  sway grim wtype
   # fuzzing and memory checks
   clang libclang-rt-14-dev valgrind
 )
