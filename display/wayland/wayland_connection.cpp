@@ -38,7 +38,8 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open() {
   // mode and scale.
   if (!connection->roundtrip() || !connection->roundtrip()) return nullptr;
   if (connection->compositor_ == nullptr || connection->shm_ == nullptr ||
-      connection->output_ == nullptr || connection->layerShell_ == nullptr) {
+      connection->output_ == nullptr || connection->layerShell_ == nullptr ||
+      connection->windowManagerBase_ == nullptr) {
     return nullptr;
   }
   return connection;
@@ -100,19 +101,26 @@ void WaylandConnection::onPing(void*, xdg_wm_base* base, std::uint32_t serial) {
   xdg_wm_base_pong(base, serial);
 }
 
-void WaylandConnection::onOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t,
+void WaylandConnection::onOutputGeometry(void* data, wl_output*, std::int32_t, std::int32_t,
                                          std::int32_t, std::int32_t, std::int32_t, const char*,
-                                         const char*, std::int32_t) {}
+                                         const char*, std::int32_t transform) {
+  // The odd transforms (90 and 270 degrees, flipped or not) swap the sides.
+  static_cast<WaylandConnection*>(data)->turned_ = (transform & 1) != 0;
+}
 
 void WaylandConnection::onOutputMode(void* data, wl_output*, std::uint32_t flags,
                                      std::int32_t width, std::int32_t height, std::int32_t) {
   if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
   auto* self = static_cast<WaylandConnection*>(data);
-  self->outputInfo_.width = width;
-  self->outputInfo_.height = height;
+  self->modeWidth_ = width;
+  self->modeHeight_ = height;
 }
 
-void WaylandConnection::onOutputDone(void*, wl_output*) {}
+void WaylandConnection::onOutputDone(void* data, wl_output*) {
+  auto* self = static_cast<WaylandConnection*>(data);
+  self->outputInfo_.width = self->turned_ ? self->modeHeight_ : self->modeWidth_;
+  self->outputInfo_.height = self->turned_ ? self->modeWidth_ : self->modeHeight_;
+}
 
 void WaylandConnection::onOutputScale(void* data, wl_output*, std::int32_t factor) {
   static_cast<WaylandConnection*>(data)->outputInfo_.scale = std::max(factor, 1);

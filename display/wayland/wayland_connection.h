@@ -17,8 +17,9 @@ struct zwlr_layer_shell_v1;
 
 namespace kismo {
 
-// What the output reports of itself: its current mode in pixels and the
-// scale the compositor applies to surfaces on it.
+// What the output reports of itself: its size in pixels as the user sees
+// it (its current mode, turned with the output) and the scale the
+// compositor applies to surfaces on it.
 struct OutputInfo {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -29,8 +30,9 @@ class WaylandConnection {
  public:
   // Connects to the compositor named by WAYLAND_DISPLAY (or its default)
   // and binds the globals. Null when no compositor answers or it lacks any
-  // of the compositor, shared memory, an output or the layer shell, which
-  // Kismo's window cannot do without.
+  // of the compositor, shared memory, an output, the layer shell or the
+  // xdg window manager base (for message boxes), which Kismo's windows
+  // cannot do without.
   static std::unique_ptr<WaylandConnection> open();
 
   ~WaylandConnection();
@@ -44,8 +46,6 @@ class WaylandConnection {
   wl_output* output() const { return output_; }
   zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
   std::uint32_t layerShellVersion() const { return layerShellVersion_; }
-  // Null when the compositor offers no xdg-shell (message boxes then go
-  // to standard error).
   xdg_wm_base* windowManagerBase() const { return windowManagerBase_; }
   const OutputInfo& outputInfo() const { return outputInfo_; }
 
@@ -77,6 +77,9 @@ class WaylandConnection {
   std::uint32_t layerShellVersion_ = 0;
   xdg_wm_base* windowManagerBase_ = nullptr;
   OutputInfo outputInfo_;
+  std::int32_t modeWidth_ = 0;
+  std::int32_t modeHeight_ = 0;
+  bool turned_ = false;  // a quarter or three quarters around
 };
 
 }  // namespace kismo
