@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
 
   const ProgramLocation program = currentProgramLocation();
-  const auto windows = makePluginWindowServicesSource(program.directory, &argc, argv);
+  const auto windows = makePluginWindowServicesSource(program.directory);
   exportPendingEventsOf(windows.get());
   KismoEnvironment environment{arguments,
                                program,

@@ -1,7 +1,8 @@
 // What the fortune cycle needs of the fortune window and the desktop: the
 // window `frmFortune` with its labels and timer, message boxes and the event
-// loop. The Qt layer (a plugin loaded only when a window or a message box is
-// needed) and the no-display fallback implement it; tests use a fake.
+// loop. The window over a window layer plugin (window/layered_window_services.h,
+// loaded only when a window or a message box is needed) and the no-display
+// fallback implement it; tests use a fake.
 #pragma once
 
 #include <cstdint>
@@ -79,11 +80,5 @@ class WindowServices {
   // Runs the event loop until no window is left; returns the exit status.
   virtual int runEventLoop() = 0;
 };
-
-// The name of the function the Qt window plugin exports, with C linkage:
-//   kismo::WindowServices* kismo_create_qt_window_services(int* argc, char** argv)
-// It returns null when no display can be opened. The services live until
-// the process ends.
-inline constexpr const char* kCreateQtWindowServicesSymbol = "kismo_create_qt_window_services";
 
 }  // namespace kismo

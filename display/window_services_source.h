@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+
 #include "display/window_services.h"
 
 namespace kismo {
@@ -22,11 +23,10 @@ class WindowServicesSource {
   virtual WindowServices* loaded() = 0;
 };
 
-// Loads the Qt window plugin libkismo-qt.so from `programDirectory` and asks
-// it for services with the program's `argc` and `argv` (both must outlive the
-// source). When the plugin is missing or opens no display, the services are
-// those of the console (console_window_services.h).
-std::unique_ptr<WindowServicesSource> makePluginWindowServicesSource(
-    std::u16string programDirectory, int* argc, char** argv);
+// Opens a window layer plugin from `programDirectory`
+// (window_layer_loader.h) and runs the fortune window over it
+// (window/layered_window_services.h). When no plugin opens a display, the
+// services are those of the console (console_window_services.h).
+std::unique_ptr<WindowServicesSource> makePluginWindowServicesSource(std::u16string programDirectory);
 
 }  // namespace kismo

@@ -1,5 +1,7 @@
 #include "display/window/window_placement.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 
 namespace kismo {
@@ -40,10 +42,20 @@ TwipPoint placementFor(PlacementMode mode, double width, double height, FortuneS
   return {left, top};
 }
 
+TwipPoint keptInside(TwipPoint corner, double width, double height, const PixelRect& area,
+                     FortuneScreen& screen) {
+  const auto keep = [](double at, double size, double low, double high) {
+    return std::max(low, std::min(at, high - size));
+  };
+  return {keep(corner.left, width, area.left * screen.twipsPerPixelX(), area.right * screen.twipsPerPixelX()),
+          keep(corner.top, height, area.top * screen.twipsPerPixelY(), area.bottom * screen.twipsPerPixelY())};
+}
+
 void placeFortuneWindow(FortuneForm& form, FortuneScreen& screen, std::u16string_view showPosition,
-                        RandomSource& random) {
-  const TwipPoint corner =
+                        RandomSource& random, const std::optional<PixelRect>& confine) {
+  TwipPoint corner =
       placementFor(placementModeFor(showPosition), form.formWidth(), form.formHeight(), screen, random);
+  if (confine) corner = keptInside(corner, form.formWidth(), form.formHeight(), *confine, screen);
   form.moveForm(corner.left, corner.top);
   form.setTopmost(true);
   form.showForm();

@@ -2,6 +2,7 @@
 // screen or at a random place.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "common/random_source.h"
@@ -28,8 +29,16 @@ struct TwipPoint {
 TwipPoint placementFor(PlacementMode mode, double width, double height, FortuneScreen& screen,
                        RandomSource& random);
 
-// Moves the form for the mode text, puts it into the topmost band and shows it.
+// The corner moved the least distance that keeps a form `width` x
+// `height` inside `area` (pixels); a form larger than the area keeps its
+// left or top edge on the area's.
+TwipPoint keptInside(TwipPoint corner, double width, double height, const PixelRect& area,
+                     FortuneScreen& screen);
+
+// Moves the form for the mode text, puts it into the topmost band and shows
+// it. With `confine`, a form the fit rule reduced, the place is then kept
+// inside that work area.
 void placeFortuneWindow(FortuneForm& form, FortuneScreen& screen, std::u16string_view showPosition,
-                        RandomSource& random);
+                        RandomSource& random, const std::optional<PixelRect>& confine = std::nullopt);
 
 }  // namespace kismo

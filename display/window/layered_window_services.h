@@ -1,0 +1,67 @@
+// The window services of the fortune cycle over a window layer: the form
+// `frmFortune` with its labels, fit rule, countdown and F1 box, message
+// boxes drawn by the program and the event loop, all platform-free. The
+// layer only makes windows, shows their pixels and reports input.
+#pragma once
+
+#include <memory>
+
+#include "display/window/exit_countdown.h"
+#include "display/window/layer_fortune_form.h"
+#include "display/window/layer_fortune_screen.h"
+#include "display/window_layer.h"
+#include "display/window_services.h"
+
+namespace kismo {
+
+class LayeredWindowServices final : public WindowServices, private LayerEvents {
+ public:
+  // The layer must outlive the services.
+  explicit LayeredWindowServices(WindowLayer& layer);
+  ~LayeredWindowServices() override;
+
+  void setEventSink(WindowEvents* sink) override { sink_ = sink; }
+  std::int32_t dialogFrameX() override;
+  std::int32_t dialogFrameY() override;
+  void createWindow() override;
+  void setFont(std::u16string_view name, std::int16_t points) override;
+  void setTextColour(std::int32_t oleColour) override;
+  void setBackColour(std::int32_t oleColour) override;
+  void sDisplay(std::u16string_view text, std::int32_t frameX, std::int32_t frameY) override;
+  void lTimeToEnd(std::int32_t ticks) override;
+  void setTimerEnabled(bool enabled) override;
+  void placeWindow(std::u16string_view showPosition) override;
+  void destroyWindow() override;
+  void messageBox(std::u16string_view text, int style) override;
+  void processPendingEvents() override;
+  int runEventLoop() override;
+
+  // The fortune form while one exists, for tests.
+  LayerFortuneForm* form() { return form_.get(); }
+
+ private:
+  struct OpenBox {
+    FormId id = kNoForm;
+    FormId owner = kNoForm;
+    PixelRect okButton;
+  };
+
+  // LayerEvents
+  void onKeyPress(FormId form, KeyPress key) override;
+  void onButtonRelease(FormId form, int button, std::int32_t x, std::int32_t y) override;
+  void onWheel(FormId form, int steps) override;
+  void onTimer(FormId form) override;
+  void onCloseRequest(FormId form) override;
+
+  bool isFortune(FormId form) const { return form_ != nullptr && form == form_->id(); }
+  void closeBox();
+
+  WindowLayer& layer_;
+  LayerFortuneScreen screen_;
+  WindowEvents* sink_ = nullptr;
+  std::unique_ptr<LayerFortuneForm> form_;
+  ExitCountdown countdown_;
+  OpenBox box_;
+};
+
+}  // namespace kismo
