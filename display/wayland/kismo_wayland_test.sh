@@ -29,7 +29,7 @@ start_sway_desktop "${screen_width}x${screen_height}" || exit 1
 sway_screenshot "$artifacts/empty-desktop.png"
 # The bar is what differs from a plain desktop; the work area ends at its top.
 convert -size "${screen_width}x${screen_height}" xc:'#204060' "$sway_dir/plain.png"
-read -r _ _ _ bar_top <<<"$(box_numbers "$(window_geometry "$sway_dir/plain.png" "$artifacts/empty-desktop.png")")"
+read -r _ bar_top _ _ <<<"$(box_numbers "$(window_geometry "$sway_dir/plain.png" "$artifacts/empty-desktop.png")")"
 ((bar_top > screen_height / 2 && bar_top < screen_height)) || fail "no bar at the bottom: its top at $bar_top"
 
 kismo_pid=
@@ -147,6 +147,7 @@ done
 # An error box of another kismo (no fortune directory) is an ordinary
 # floating window in the middle of the screen, and it has the focus.
 if [[ -n ${center_box:-} ]]; then
+  write_wayland_ini Center
   "$app/kismo" -FD= >/dev/null 2>&1 &
   box_pid=$!
   sway_pids=("$box_pid" "${sway_pids[@]}")

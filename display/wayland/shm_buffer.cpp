@@ -4,15 +4,12 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace kismo {
 
 std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, std::int32_t width,
-                                             std::int32_t height,
-                                             std::span<const std::uint32_t> pixels) {
+                                             std::int32_t height) {
   if (width <= 0 || height <= 0) return nullptr;
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const std::size_t size = count * sizeof(std::uint32_t);
@@ -32,14 +29,10 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, std::int32_t width,
   }
   result->memory_ = memory;
   result->size_ = size;
-  const std::size_t copied = std::min(count, pixels.size());
-  std::memcpy(memory, pixels.data(), copied * sizeof(std::uint32_t));
-  std::memset(static_cast<std::uint32_t*>(memory) + copied, 0,
-              (count - copied) * sizeof(std::uint32_t));
 
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
   result->buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
-                                              WL_SHM_FORMAT_ARGB8888);
+                                              WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
   result->width_ = width;

@@ -1,9 +1,8 @@
-// A wl_buffer in shared memory that holds one finished ARGB drawing.
+// A wl_buffer in shared memory that holds one finished, opaque drawing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <span>
 
 struct wl_buffer;
 struct wl_shm;
@@ -12,11 +11,10 @@ namespace kismo {
 
 class ShmBuffer {
  public:
-  // A `width` x `height` buffer in ARGB8888 (premultiplied, native byte
-  // order), filled from `pixels` (row after row, `width` pixels each).
-  // Null when shared memory cannot be had.
-  static std::unique_ptr<ShmBuffer> create(wl_shm* shm, std::int32_t width, std::int32_t height,
-                                           std::span<const std::uint32_t> pixels);
+  // A `width` x `height` buffer of 0xXXRRGGBB pixels (XRGB8888 in native
+  // byte order), row after row, all black. Null when shared memory cannot
+  // be had or the size is empty or too large.
+  static std::unique_ptr<ShmBuffer> create(wl_shm* shm, std::int32_t width, std::int32_t height);
 
   ~ShmBuffer();
   ShmBuffer(const ShmBuffer&) = delete;
@@ -25,6 +23,9 @@ class ShmBuffer {
   wl_buffer* buffer() const { return buffer_; }
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
+  std::uint32_t* row(std::int32_t y) {
+    return static_cast<std::uint32_t*>(memory_) + static_cast<std::size_t>(y) * width_;
+  }
 
  private:
   ShmBuffer() = default;
