@@ -7,6 +7,7 @@
 set -uo pipefail
 start=$EPOCHREALTIME
 coproc client { WAYLAND_DEBUG=client exec "$@" 2>&1 >/dev/null; }
+client_pid=$client_PID  # bash forgets the variable once the client ends
 frame_callbacks=" "
 elapsed=
 while IFS= read -r line <&"${client[0]}"; do
@@ -18,7 +19,7 @@ while IFS= read -r line <&"${client[0]}"; do
     break
   fi
 done
-kill "$client_PID" 2>/dev/null
-wait "$client_PID" 2>/dev/null
+kill "$client_pid" 2>/dev/null
+wait "$client_pid" 2>/dev/null
 [[ -n $elapsed ]] || { echo "no frame was shown" >&2; exit 1; }
 echo "$elapsed"
