@@ -175,5 +175,30 @@ if [[ -n ${center_box:-} ]]; then
   kill "$box_pid" 2>/dev/null
 fi
 
+# --- an output at scale 2: the text at twice the pixels, against the bar --
+if [[ -n ${center_box:-} ]]; then
+  read -r x y right bottom <<<"$center_box"
+  width1=$((right - x)) height1=$((bottom - y))
+  swaymsg output HEADLESS-1 scale 2 >/dev/null
+  sleep 1  # the bar draws itself anew
+  sway_screenshot "$artifacts/empty-desktop-scale-2.png"
+  read -r _ bar_top _ _ <<<"$(box_numbers "$(window_geometry "$sway_dir/plain.png" "$artifacts/empty-desktop-scale-2.png")")"
+  write_wayland_ini AppBar
+  start_kismo -UFF=one
+  if read -r x y right bottom <<<"$(shown_window appbar-scale-2 "$artifacts/empty-desktop-scale-2.png")" &&
+    [[ -n $x ]]; then
+    width=$((right - x)) height=$((bottom - y))
+    # The frame stays a few pixels; the text doubles.
+    ((width * 10 >= width1 * 18 && width * 10 <= width1 * 22)) || fail "scale 2: $width pixels wide, $width1 at scale 1"
+    ((height * 10 >= height1 * 18 && height * 10 <= height1 * 22)) || fail "scale 2: $height pixels high, $height1 at scale 1"
+    ((bottom == bar_top)) || fail "scale 2: bottom edge at $bottom, the bar starts at $bar_top"
+    ((x + right - screen_width <= 2 && screen_width - x - right <= 2)) || fail "scale 2: not centred: $x..$right"
+    kill "$kismo_pid"
+  else
+    fail "scale 2: no fortune window: $(cat "$sway_dir/kismo.err")"
+  fi
+  finish
+fi
+
 ((failures == 0)) && echo "all Wayland window checks passed"
 exit $((failures > 0))

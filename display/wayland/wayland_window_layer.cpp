@@ -231,20 +231,20 @@ void WaylandWindowLayer::draw(FormId id, const FormScene& scene) {
   Form* form = find(id);
   if (form == nullptr) return;
   const render::ArgbImage image = render::renderScene(scene, text_);
-  // The buffer is a whole number of surface units: the drawing is padded
-  // on the right and bottom with the scene's background.
+  // The buffer is a whole number of surface units. When the drawing is
+  // not, its last column and row are repeated: the frame's outer edge
+  // grows by a pixel rather than a stripe of background showing past it.
   const std::int32_t width = surfaceUnits(image.width()) * scale();
   const std::int32_t height = surfaceUnits(image.height()) * scale();
+  if (image.width() <= 0 || image.height() <= 0) return;
   auto buffer = ShmBuffer::create(connection_->shm(), width, height);
   if (buffer == nullptr) return;
   for (std::int32_t y = 0; y < height; ++y) {
+    const std::uint32_t* source =
+        image.data() + static_cast<std::size_t>(std::min(y, image.height() - 1)) * image.width();
     std::uint32_t* row = buffer->row(y);
-    std::int32_t drawn = 0;
-    if (y < image.height()) {
-      drawn = image.width();
-      std::copy_n(image.data() + static_cast<std::size_t>(y) * image.width(), drawn, row);
-    }
-    std::fill(row + drawn, row + width, scene.background);
+    std::copy_n(source, image.width(), row);
+    std::fill(row + image.width(), row + width, source[image.width() - 1]);
   }
   form->waiting = std::move(buffer);
   if (form->mapped) present(*form);
