@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Time from start until the fortune's window is mapped under Xvfb with
 # openbox: the program kismo drawing a fortune through the registered server
-# (when it is built), the Qt fortune window alone through kismo-window-check,
+# (when it is built), the fortune window alone through kismo-window-check,
 # and xmessage showing the same text, alternating run by run. Prints the
 # median of each and the ratios to xmessage.
 #   bench/window/run.sh BUILD_DIR [RUNS]
@@ -9,8 +9,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-${RUNS:-30}}
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../display/qt/xvfb_desktop.sh"
-source "$here/../../display/qt/kismo_app_fixture.sh"
+source "$here/../../display/x11/xvfb_desktop.sh"
+source "$here/../../display/x11/kismo_app_fixture.sh"
 start_desktop 1024x768
 
 # The program draws from a database of one fortune: the text shown here.

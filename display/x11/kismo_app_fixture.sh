@@ -5,7 +5,7 @@
 # kismo_app_ready BUILD_DIR: true when everything the folder needs is built.
 kismo_app_ready() {
   local part
-  for part in kismo regsvr libzelnor.so libkismo-qt.so; do
+  for part in kismo regsvr libzelnor.so libkismo-x11.so; do
     [[ -e $1/$part ]] || return 1
   done
   command -v strfile >/dev/null
@@ -16,7 +16,7 @@ kismo_app_ready() {
 make_kismo_app() {
   local build=$1 folder=$2
   mkdir -p "$folder/app" "$folder/fortunes"
-  cp "$build/kismo" "$build/libkismo-qt.so" "$folder/app/"
+  cp "$build/kismo" "$build/libkismo-x11.so" "$folder/app/"
   export KISMO_REGISTRY=$folder/registry.ini
   "$build/regsvr" "$build/libzelnor.so" >/dev/null || return 1
   printf 'Fish & <b>chips</b>\n%%\nTom & Jerry\nand friends\n%%\nA third fortune, a longer one\n%%\n' \

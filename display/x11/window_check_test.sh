@@ -29,8 +29,8 @@ printed() { grep -qx "$1" "$check_out"; }
 # The window id of the driver's fortune window number N once it is mapped.
 fortune_window() {
   wait_until 20 printed "shown $1" || return 1
-  wait_until 20 xdotool search --onlyvisible --pid "$check_pid" --class kismo-window-check
-  xdotool search --onlyvisible --pid "$check_pid" --class kismo-window-check | tail -n1
+  wait_until 20 xdotool search --onlyvisible --pid "$check_pid" --class kismo
+  xdotool search --onlyvisible --pid "$check_pid" --class kismo | tail -n1
 }
 
 # True once process $1 has ended (a zombie waiting to be reaped included).
@@ -170,7 +170,7 @@ if window=$(fortune_window 1); then
     else
       fail "$keys did not show the information box"
     fi
-    xdotool search --onlyvisible --pid "$check_pid" --class kismo-window-check >/dev/null || fail "$keys closed the window"
+    xdotool search --onlyvisible --pid "$check_pid" --class kismo >/dev/null || fail "$keys closed the window"
     printed key && fail "$keys reached the close handlers"
   done
   xdotool windowactivate --sync "$window" key --clearmodifiers x

@@ -1,19 +1,18 @@
-// kismo-window-check: shows a text in the fortune window through the Qt
-// window plugin and prints the window's events, for tests and benchmarks
+// kismo-window-check: shows a text in the fortune window through the window
+// layer plugin and prints the window's events, for tests and benchmarks
 // under a test display. It plays a small fortune cycle: a right click shows
 // the text again in a new window; a key or another click closes the window,
 // which ends the program.
 //
 //   kismo-window-check [--text=TEXT | --text-file=PATH] [--mode=CENTER]
 //                      [--fore=OLE] [--back=OLE] [--autoexit=TICKS]
+//                      [--font=NAME] [--size=POINTS]
 //                      [--message=TEXT [--style=16|64]]
 //
 // In --text, the two characters \n stand for a line break. Colours are OLE
 // colours, in decimal or with 0x in hexadecimal. The program
 // prints "shown N" when window N is up, then "key", "mouse BUTTON" and at
 // the end "exit STATUS".
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +22,8 @@
 #include <string>
 
 #include "common/text.h"
-#include "display/window_services.h"
+#include "display/window/layered_window_services.h"
+#include "display/window_layer_loader.h"
 
 namespace {
 
@@ -37,6 +37,8 @@ struct Options {
   int autoExit = -1;
   std::u16string message;
   int style = kismo::kMessageInformation;
+  std::u16string font = u"Sans";
+  std::int16_t size = 12;
 };
 
 std::u16string withCrLf(std::string text, std::string_view lineBreak) {
@@ -73,6 +75,8 @@ Options parse(int argc, char** argv) {
     if (auto v = value("--autoexit=")) options.autoExit = std::stoi(*v);
     if (auto v = value("--message=")) options.message = withCrLf(*v, "\\n");
     if (auto v = value("--style=")) options.style = std::stoi(*v);
+    if (auto v = value("--font=")) options.font = kismo::decodeText(*v);
+    if (auto v = value("--size=")) options.size = static_cast<std::int16_t>(std::stoi(*v));
   }
   return options;
 }
@@ -83,7 +87,7 @@ class Cycle : public kismo::WindowEvents {
 
   void show() {
     window_.createWindow();
-    window_.setFont(u"Sans", 12);
+    window_.setFont(options_.font, options_.size);
     window_.setTextColour(options_.fore);
     window_.setBackColour(options_.back);
     window_.sDisplay(options_.text, window_.dialogFrameX(), window_.dialogFrameY());
@@ -118,19 +122,14 @@ class Cycle : public kismo::WindowEvents {
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  const auto plugin = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libkismo-qt.so";
-  void* library = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::cerr << "kismo-window-check: " << dlerror() << '\n';
-    return 2;
-  }
-  using Create = WindowServices* (*)(int*, char**);
-  auto create = reinterpret_cast<Create>(dlsym(library, kismo::kCreateQtWindowServicesSymbol));
-  WindowServices* window = create != nullptr ? create(&argc, argv) : nullptr;
-  if (window == nullptr) {
+  const auto directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::decodeText(directory.string()));
+  if (layer == nullptr) {
     std::cout << "no display" << std::endl;
     return 3;
   }
+  kismo::LayeredWindowServices services(*layer);
+  WindowServices* window = &services;
   if (!options.message.empty()) {
     window->messageBox(options.message, options.style);
     std::cout << "exit 0" << std::endl;

@@ -1,0 +1,441 @@
+#include "display/x11/x11_window_layer.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/text.h"
+#include "display/render/scene_renderer.h"
+
+namespace kismo::x11 {
+namespace {
+
+constexpr auto kTickInterval = std::chrono::milliseconds(1000);
+
+// _NET_WM_STATE client message actions.
+constexpr std::uint32_t kStateRemove = 0;
+constexpr std::uint32_t kStateAdd = 1;
+
+// Motif window manager hints: flags, functions, decorations, input mode,
+// status; the flag 2 says the decorations field counts.
+constexpr std::array<std::uint32_t, 5> kNoDecorations = {2, 0, 0, 0, 0};
+
+// WM_NORMAL_HINTS: flags, then x, y, width, height, min and max sizes.
+constexpr std::uint32_t kUserPosition = 1;
+constexpr std::uint32_t kUserSize = 2;
+constexpr std::uint32_t kMinSize = 16;
+constexpr std::uint32_t kMaxSize = 32;
+
+constexpr const char* kAtomNames[] = {
+    "WM_PROTOCOLS",         "WM_DELETE_WINDOW",           "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE",  "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+    "_NET_WM_STATE_MODAL",  "_MOTIF_WM_HINTS",            "_NET_WM_NAME",
+    "UTF8_STRING",          "_NET_WM_WINDOW_TYPE",        "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_PID",          "_NET_ACTIVE_WINDOW",
+    "_NET_WORKAREA",        "_NET_CURRENT_DESKTOP",       "_NET_CLIENT_LIST",
+    "_NET_WM_STRUT",        "_NET_WM_STRUT_PARTIAL",      "RESOURCE_MANAGER",
+};
+
+std::uint32_t toX(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+}  // namespace
+
+struct X11WindowLayer::Atoms {
+  xcb_atom_t protocols, deleteWindow, state, above, skipTaskbar, skipPager, modal, motifHints, name,
+      utf8String, windowType, typeNormal, typeDialog, pid, activeWindow;
+  DesktopAtoms desktop;
+  xcb_atom_t resourceManager;
+};
+
+std::unique_ptr<X11WindowLayer> X11WindowLayer::connect() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return nullptr;
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+  if (screens.rem == 0) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  return std::unique_ptr<X11WindowLayer>(new X11WindowLayer(connection, screens.data));
+}
+
+X11WindowLayer::X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* screen)
+    : connection_(connection), screen_(screen), atoms_(std::make_unique<Atoms>()), keyboard_(connection) {
+  constexpr std::size_t kCount = std::size(kAtomNames);
+  std::array<xcb_intern_atom_cookie_t, kCount> cookies{};
+  for (std::size_t i = 0; i < kCount; ++i) {
+    cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
+  }
+  std::array<xcb_atom_t, kCount> atoms{};
+  for (std::size_t i = 0; i < kCount; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookies[i], nullptr);
+    atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+  }
+  Atoms& a = *atoms_;
+  a.protocols = atoms[0], a.deleteWindow = atoms[1], a.state = atoms[2], a.above = atoms[3];
+  a.skipTaskbar = atoms[4], a.skipPager = atoms[5], a.modal = atoms[6], a.motifHints = atoms[7];
+  a.name = atoms[8], a.utf8String = atoms[9], a.windowType = atoms[10], a.typeNormal = atoms[11];
+  a.typeDialog = atoms[12], a.pid = atoms[13], a.activeWindow = atoms[14];
+  a.desktop = {atoms[15], atoms[16], atoms[17], atoms[18], atoms[19]};
+  a.resourceManager = atoms[20];
+
+  gc_ = xcb_generate_id(connection_);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(connection_, gc_, screen_->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+}
+
+X11WindowLayer::~X11WindowLayer() {
+  for (auto& [id, form] : forms_) xcb_destroy_window(connection_, form.window);
+  xcb_free_gc(connection_, gc_);
+  xcb_disconnect(connection_);
+}
+
+PixelRect X11WindowLayer::screenRect() { return {0, 0, screen_->width_in_pixels, screen_->height_in_pixels}; }
+
+PixelRect X11WindowLayer::workArea() { return workAreaOf(connection_, *screen_, atoms_->desktop); }
+
+double X11WindowLayer::dotsPerInch() {
+  if (dotsPerInch_ > 0) return dotsPerInch_;
+  const auto cookie =
+      xcb_get_property(connection_, 0, screen_->root, atoms_->resourceManager, XCB_ATOM_STRING, 0, 1 << 16);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+  std::string_view resources;
+  if (reply != nullptr && reply->format == 8) {
+    resources = {static_cast<const char*>(xcb_get_property_value(reply)),
+                 static_cast<std::size_t>(xcb_get_property_value_length(reply))};
+  }
+  dotsPerInch_ = dotsPerInchOf(resources);
+  std::free(reply);
+  return dotsPerInch_;
+}
+
+render::TextRenderer& X11WindowLayer::text() {
+  if (text_ == nullptr) text_ = std::make_unique<render::TextRenderer>();
+  return *text_;
+}
+
+FontMetrics X11WindowLayer::fontMetrics(const FontRequest& font) { return text().fontMetrics(font); }
+
+std::int64_t X11WindowLayer::textWidth(const FontRequest& font, std::u16string_view line) {
+  return text().textWidth(font, line);
+}
+
+X11WindowLayer::Form* X11WindowLayer::find(FormId form) {
+  const auto found = forms_.find(form);
+  return found == forms_.end() ? nullptr : &found->second;
+}
+
+FormId X11WindowLayer::formOf(xcb_window_t window) const {
+  for (const auto& [id, form] : forms_) {
+    if (form.window == window) return id;
+  }
+  return kNoForm;
+}
+
+FormId X11WindowLayer::createForm(FormKind kind, std::u16string_view title, FormId owner) {
+  Form form;
+  form.kind = kind;
+  form.window = xcb_generate_id(connection_);
+  const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE,
+                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+                                      XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, form.window, screen_->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK,
+                    values);
+
+  const Atoms& a = *atoms_;
+  const std::string name = encodeUtf8(title);
+  const auto setProperty = [&](xcb_atom_t property, xcb_atom_t type, std::uint8_t format, std::size_t count,
+                               const void* data) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, form.window, property, type, format,
+                        static_cast<std::uint32_t>(count), data);
+  };
+  setProperty(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, name.size(), name.data());
+  setProperty(a.name, a.utf8String, 8, name.size(), name.data());
+  constexpr char kClass[] = "kismo\0kismo";
+  setProperty(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
+  setProperty(a.protocols, XCB_ATOM_ATOM, 32, 1, &a.deleteWindow);
+  const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+  setProperty(a.pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) == 0) {
+    setProperty(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, std::strlen(host), host);
+  }
+  // WM_HINTS: the window takes keyboard input.
+  const std::uint32_t hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
+  setProperty(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+
+  if (kind == FormKind::kFortune) {
+    setProperty(a.motifHints, a.motifHints, 32, kNoDecorations.size(), kNoDecorations.data());
+    setProperty(a.windowType, XCB_ATOM_ATOM, 32, 1, &a.typeNormal);
+  } else {
+    setProperty(a.windowType, XCB_ATOM_ATOM, 32, 1, &a.typeDialog);
+    if (const Form* ownerForm = find(owner)) {
+      setProperty(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerForm->window);
+    }
+    // Above the topmost fortune window, as its owner.
+    form.topmost = true;
+  }
+  const FormId id = ++lastForm_;
+  auto& stored = forms_[id] = std::move(form);
+  setStates(stored);
+  setSizeHints(stored);
+  return id;
+}
+
+void X11WindowLayer::setStates(Form& form) {
+  const Atoms& a = *atoms_;
+  std::vector<xcb_atom_t> states;
+  if (form.topmost) states.push_back(a.above);
+  if (form.kind == FormKind::kFortune) {
+    states.push_back(a.skipTaskbar);
+    states.push_back(a.skipPager);
+  } else {
+    states.push_back(a.modal);
+  }
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, form.window, a.state, XCB_ATOM_ATOM, 32,
+                      static_cast<std::uint32_t>(states.size()), states.data());
+}
+
+// The place and the fixed size, as the program asks for them.
+void X11WindowLayer::setSizeHints(const Form& form) {
+  const PixelRect& g = form.geometry;
+  const std::uint32_t width = toX(std::max(1, g.right - g.left));
+  const std::uint32_t height = toX(std::max(1, g.bottom - g.top));
+  std::array<std::uint32_t, 18> hints{};
+  hints[0] = kUserPosition | kUserSize | kMinSize | kMaxSize;
+  hints[1] = toX(g.left), hints[2] = toX(g.top), hints[3] = width, hints[4] = height;
+  hints[5] = width, hints[6] = height, hints[7] = width, hints[8] = height;
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, form.window, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<std::uint32_t>(hints.size()), hints.data());
+}
+
+void X11WindowLayer::destroyForm(FormId id) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  setTopmost(id, false);
+  xcb_destroy_window(connection_, form->window);
+  xcb_flush(connection_);
+  forms_.erase(id);
+}
+
+void X11WindowLayer::setGeometry(FormId id, const PixelRect& outer) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  form->geometry = outer;
+  setSizeHints(*form);
+  const std::uint32_t values[] = {toX(outer.left), toX(outer.top), toX(std::max(1, outer.right - outer.left)),
+                                  toX(std::max(1, outer.bottom - outer.top))};
+  xcb_configure_window(connection_, form->window,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+}
+
+void X11WindowLayer::draw(FormId id, const FormScene& scene) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  form->image = render::renderScene(scene, text());
+  if (form->mapped) paint(*form);
+}
+
+// Puts the form's image on its window in bands that each fit one request.
+void X11WindowLayer::paint(const Form& form) {
+  const render::ArgbImage& image = form.image;
+  if (image.width() <= 0 || image.height() <= 0) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
+  const std::size_t requestBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+  const auto rowsPerRequest = static_cast<std::int32_t>(std::max<std::size_t>(1, (requestBytes - 64) / rowBytes));
+  for (std::int32_t top = 0; top < image.height(); top += rowsPerRequest) {
+    const std::int32_t rows = std::min(rowsPerRequest, image.height() - top);
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, form.window, gc_, static_cast<std::uint16_t>(image.width()),
+                  static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, screen_->root_depth,
+                  static_cast<std::uint32_t>(rowBytes * rows),
+                  reinterpret_cast<const std::uint8_t*>(image.data() + static_cast<std::size_t>(top) * image.width()));
+  }
+  xcb_flush(connection_);
+}
+
+void X11WindowLayer::askWindowManager(const Form& form, xcb_atom_t message, std::uint32_t a, std::uint32_t b,
+                                      std::uint32_t c) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = form.window;
+  event.type = message;
+  event.data.data32[0] = a;
+  event.data.data32[1] = b;
+  event.data.data32[2] = c;
+  xcb_send_event(connection_, 0, screen_->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+}
+
+void X11WindowLayer::show(FormId id) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  if (!form->mapped) {
+    xcb_map_window(connection_, form->window);
+    form->mapped = true;
+  } else {
+    // Shown again (after a box closed): raised and given the keyboard.
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection_, form->window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    activate(*form);
+  }
+  xcb_flush(connection_);
+}
+
+// Asks the window manager to make the form the active window and gives it
+// the keyboard, as a newly shown pop-up expects.
+void X11WindowLayer::activate(const Form& form) {
+  askWindowManager(form, atoms_->activeWindow, 1, XCB_CURRENT_TIME);
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, form.window, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+}
+
+void X11WindowLayer::setTopmost(FormId id, bool topmost) {
+  Form* form = find(id);
+  if (form == nullptr || form->topmost == topmost) return;
+  form->topmost = topmost;
+  if (form->mapped) {
+    askWindowManager(*form, atoms_->state, topmost ? kStateAdd : kStateRemove, atoms_->above);
+  } else {
+    setStates(*form);
+  }
+  xcb_flush(connection_);
+}
+
+void X11WindowLayer::setTimer(FormId id, bool enabled) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  form->timer = enabled;
+  form->nextTick = Clock::now() + kTickInterval;
+}
+
+bool X11WindowLayer::connectionBroken() const { return xcb_connection_has_error(connection_) != 0; }
+
+void X11WindowLayer::handle(xcb_generic_event_t* event) {
+  switch (event->response_type & 0x7F) {
+    case XCB_EXPOSE: {
+      const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
+      if (const Form* form = find(formOf(expose->window)); form != nullptr && expose->count == 0) paint(*form);
+      break;
+    }
+    case XCB_MAP_NOTIFY: {
+      // Mapped: now the window can take the keyboard.
+      const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+      if (const Form* form = find(formOf(map->window))) activate(*form);
+      break;
+    }
+    case XCB_KEY_PRESS: {
+      const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+      const FormId form = formOf(press->event);
+      if (form != kNoForm && events_ != nullptr) events_->onKeyPress(form, keyboard_.read(*press));
+      break;
+    }
+    case XCB_BUTTON_PRESS: {
+      const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+      const FormId form = formOf(press->event);
+      if (form != kNoForm && events_ != nullptr && (press->detail == 4 || press->detail == 5)) {
+        events_->onWheel(form, press->detail == 4 ? -1 : 1);
+      }
+      break;
+    }
+    case XCB_BUTTON_RELEASE: {
+      const auto* release = reinterpret_cast<xcb_button_release_event_t*>(event);
+      const FormId form = formOf(release->event);
+      const int button = release->detail == 1   ? kLayerLeftButton
+                         : release->detail == 2 ? kLayerMiddleButton
+                         : release->detail == 3 ? kLayerRightButton
+                                                : 0;
+      if (form != kNoForm && events_ != nullptr && button != 0) {
+        events_->onButtonRelease(form, button, release->event_x, release->event_y);
+      }
+      break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+      const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+      const FormId form = formOf(message->window);
+      if (form != kNoForm && events_ != nullptr && message->type == atoms_->protocols &&
+          message->data.data32[0] == atoms_->deleteWindow) {
+        events_->onCloseRequest(form);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool X11WindowLayer::fireDueTimers() {
+  bool fired = false;
+  const auto now = Clock::now();
+  std::vector<FormId> due;
+  for (auto& [id, form] : forms_) {
+    if (form.timer && form.nextTick <= now) {
+      form.nextTick += kTickInterval;
+      if (form.nextTick <= now) form.nextTick = now + kTickInterval;
+      due.push_back(id);
+    }
+  }
+  for (const FormId id : due) {
+    // A handler may have destroyed the form, or stopped its timer.
+    if (const Form* form = find(id); form != nullptr && form->timer && events_ != nullptr) {
+      events_->onTimer(id);
+      fired = true;
+    }
+  }
+  return fired;
+}
+
+int X11WindowLayer::millisecondsToNextTick() const {
+  int wait = -1;
+  const auto now = Clock::now();
+  for (const auto& [id, form] : forms_) {
+    if (!form.timer) continue;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(form.nextTick - now).count();
+    const int ms = static_cast<int>(std::clamp<long long>(left, 0, 1000));
+    wait = wait < 0 ? ms : std::min(wait, ms);
+  }
+  return wait;
+}
+
+void X11WindowLayer::processPendingEvents() {
+  xcb_flush(connection_);
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    handle(event);
+    std::free(event);
+  }
+  fireDueTimers();
+}
+
+bool X11WindowLayer::waitForEvents() {
+  while (!connectionBroken()) {
+    xcb_flush(connection_);
+    if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      handle(event);
+      std::free(event);
+      processPendingEvents();
+      return true;
+    }
+    if (fireDueTimers()) return true;
+    pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    ::poll(&descriptor, 1, millisecondsToNextTick());
+  }
+  return false;
+}
+
+}  // namespace kismo::x11

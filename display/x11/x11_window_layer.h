@@ -1,0 +1,89 @@
+// The window layer on X11 through our own xcb connection. Forms are plain
+// top-level windows: the fortune form asks the window manager for no
+// decorations (Motif hints) and for the EWMH states above, skip taskbar and
+// skip pager; a message box is a modal dialog transient for its owner. A
+// form's pixels come from the shared scene renderer and are put on the
+// window as they are; keys go through xkbcommon; the timer and the event
+// wait share one poll on the connection.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include "display/render/argb_image.h"
+#include "display/render/text_renderer.h"
+#include "display/window_layer.h"
+#include "display/x11/x11_desktop.h"
+#include "display/x11/x11_keyboard.h"
+
+namespace kismo::x11 {
+
+class X11WindowLayer final : public WindowLayer {
+ public:
+  // Connects to $DISPLAY; null when no display can be opened.
+  static std::unique_ptr<X11WindowLayer> connect();
+  ~X11WindowLayer() override;
+
+  void setEvents(LayerEvents* events) override { events_ = events; }
+  PixelRect screenRect() override;
+  PixelRect workArea() override;
+  double dotsPerInch() override;
+  FontMetrics fontMetrics(const FontRequest& font) override;
+  std::int64_t textWidth(const FontRequest& font, std::u16string_view line) override;
+  FormId createForm(FormKind kind, std::u16string_view title, FormId owner) override;
+  void destroyForm(FormId form) override;
+  void setGeometry(FormId form, const PixelRect& outer) override;
+  void draw(FormId form, const FormScene& scene) override;
+  void show(FormId form) override;
+  void setTopmost(FormId form, bool topmost) override;
+  void setTimer(FormId form, bool enabled) override;
+  void processPendingEvents() override;
+  bool waitForEvents() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  struct Atoms;
+  struct Form {
+    xcb_window_t window = XCB_NONE;
+    FormKind kind = FormKind::kFortune;
+    PixelRect geometry{0, 0, 1, 1};
+    render::ArgbImage image;
+    bool mapped = false;
+    bool topmost = false;
+    bool timer = false;
+    Clock::time_point nextTick;
+  };
+
+  X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* screen);
+
+  Form* find(FormId form);
+  FormId formOf(xcb_window_t window) const;
+  render::TextRenderer& text();
+  void setStates(Form& form);
+  void setSizeHints(const Form& form);
+  void paint(const Form& form);
+  void activate(const Form& form);
+  void askWindowManager(const Form& form, xcb_atom_t message, std::uint32_t a, std::uint32_t b,
+                        std::uint32_t c = 0);
+  void handle(xcb_generic_event_t* event);
+  bool fireDueTimers();
+  int millisecondsToNextTick() const;
+  bool connectionBroken() const;
+
+  xcb_connection_t* connection_;
+  xcb_screen_t* screen_;
+  std::unique_ptr<Atoms> atoms_;
+  Keyboard keyboard_;
+  std::unique_ptr<render::TextRenderer> text_;
+  LayerEvents* events_ = nullptr;
+  std::map<FormId, Form> forms_;
+  FormId lastForm_ = kNoForm;
+  double dotsPerInch_ = 0;
+  xcb_gcontext_t gc_ = XCB_NONE;
+};
+
+}  // namespace kismo::x11
