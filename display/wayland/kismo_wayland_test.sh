@@ -143,6 +143,38 @@ for run in 1 2 3; do
   finish
 done
 
+# --- a fortune taller than the screen: as tall as the area the bar leaves,
+# and the wheel scrolls it ---------------------------------------------------
+write_wayland_ini AppBar
+start_kismo -UFF=long
+if read -r x y right bottom <<<"$(shown_window tall-fortune)" && [[ -n $x ]]; then
+  ((y == 0 && bottom == bar_top)) || fail "a tall fortune spans $y..$bottom, the area above the bar 0..$bar_top"
+  "$build/kismo-pointer-click" $(((x + right) / 2)) $(((y + bottom) / 2)) wheel-down
+  scrolled() {
+    sway_screenshot "$artifacts/tall-fortune-scrolled.png"
+    [[ $(compare -metric AE "$artifacts/tall-fortune.png" "$artifacts/tall-fortune-scrolled.png" null: 2>&1) != 0 ]]
+  }
+  sway_wait_until 10 scrolled || fail "the wheel did not scroll the tall fortune"
+  wtype -s 1200 q
+  finish
+  [[ $kismo_status == 0 ]] || fail "a key ended the tall fortune with status $kismo_status"
+else
+  fail "no window for a tall fortune: $(cat "$sway_dir/kismo.err")"
+fi
+ended "$kismo_pid" || kill "$kismo_pid"
+
+# --- AutoExit: the window closes itself on the seventh tick ----------------
+write_wayland_ini Center 1
+start_kismo -UFF=one
+if shown_window auto-exit >/dev/null; then
+  started=$SECONDS
+  finish 30
+  [[ $kismo_status == 0 ]] || fail "AutoExit ended with status $kismo_status"
+  ((SECONDS - started >= 5)) || fail "AutoExit closed the window after $((SECONDS - started)) s"
+else
+  fail "no window with AutoExit on"
+fi
+
 # --- above a focused floating window --------------------------------------
 # An error box of another kismo (no fortune directory) is an ordinary
 # floating window in the middle of the screen, and it has the focus.

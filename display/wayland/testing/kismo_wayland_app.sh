@@ -1,8 +1,8 @@
 # A folder to run build/kismo in under a Wayland compositor: the program with
 # the Wayland window layer beside it, its own registry with the server
-# registered, a database of three fortunes (`mixed`) and one of a single
-# fortune (`one`, for windows that must look alike), made by strfile; its
-# ShowPosition is the one thing the tests change. Source it.
+# registered, and databases made by strfile: three fortunes (`mixed`), a
+# single one (`one`, for windows that must look alike) and one of 300 lines
+# (`long`, taller than any screen). Source it.
 
 # make_wayland_app BUILD_DIR FOLDER: fills FOLDER (app/ and fortunes/) and
 # exports KISMO_REGISTRY; the program is FOLDER/app/kismo.
@@ -16,19 +16,20 @@ make_wayland_app() {
   printf 'Fish & chips\n%%\nTom & Jerry\nand friends\n%%\nA third fortune, a longer one\n%%\n' \
     >"$folder/fortunes/mixed"
   printf 'The only fortune here,\nalways the same one.\n%%\n' >"$folder/fortunes/one"
+  { seq -f 'Line %g of a fortune too long for any screen' 300; echo %; } >"$folder/fortunes/long"
   local text
-  for text in mixed one; do
+  for text in mixed one long; do
     strfile -s "$folder/fortunes/$text" "$folder/fortunes/$text.dat" || return 1
     # The index layout Kismo reads is version 1.
     printf '\x00\x00\x00\x01' | dd of="$folder/fortunes/$text.dat" bs=1 count=4 conv=notrunc status=none
   done
 }
 
-# write_wayland_ini SHOWPOSITION: one font and colours, so that every
-# window of one fortune looks the same.
+# write_wayland_ini SHOWPOSITION [AUTOEXIT]: one font and colours, so that
+# every window of one fortune looks the same.
 write_wayland_ini() {
-  printf '[Kismo]\nFortuneDir=%s\nShowPosition=%s\nFontName=DejaVu Sans\nFontSize=12\nBackColour=00E0FFFF\nFontColour=00000000\n' \
-    "$wayland_app/fortunes" "$1" >"$wayland_app/app/kismo.ini"
+  printf '[Kismo]\nFortuneDir=%s\nShowPosition=%s\nAutoExit=%s\nFontName=DejaVu Sans\nFontSize=12\nBackColour=00E0FFFF\nFontColour=00000000\n' \
+    "$wayland_app/fortunes" "$1" "${2:-0}" >"$wayland_app/app/kismo.ini"
 }
 
 # box_numbers WxH+X+Y: the box as X Y RIGHT BOTTOM.
