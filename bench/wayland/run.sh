@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Time from start until the fortune window's first frame is on the screen
-# under sway (headless, pixman): build/kismo drawing a one-fortune database
-# through the registered server, on the Wayland window layer. Prints the
-# median and the quartiles; compare with bench/window/run.sh, which times
-# the X11 window to its MapNotify under Xvfb.
+# Time from start until the fortune window's first drawing is committed and
+# until the compositor has put it on the screen, under sway (headless,
+# pixman): build/kismo drawing a one-fortune database through the
+# registered server, on the Wayland window layer. Prints medians and
+# quartiles; compare with bench/window/run.sh, which times the X11 window to
+# its MapNotify under Xvfb (the commit is the nearer match to a map).
 #   bench/wayland/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -19,14 +20,19 @@ make_wayland_app "$build" "$sway_dir/kismo" >/dev/null
 write_wayland_ini Center
 start_sway_desktop 1024x768
 
-times=()
+results=$sway_dir/times
 for ((run = 0; run < runs; run++)); do
-  times+=("$("$here/first_frame.sh" "$sway_dir/kismo/app/kismo" -UFF=one)")
+  "$here/first_frame.sh" "$sway_dir/kismo/app/kismo" -UFF=one >>"$results"
   sleep 0.2
 done
-printf '%s\n' "${times[@]}" | sort -n | awk '
-  { t[NR] = $1 }
-  END {
-    printf "kismo on sway, start to first frame (%d runs): median %.1f ms, quartiles %.1f and %.1f ms\n",
-      NR, t[int((NR + 1) / 2)], t[int((NR + 3) / 4)], t[int((3 * NR + 1) / 4)]
-  }'
+# median and quartiles of one column of the results
+summary() {
+  cut -d' ' -f"$1" "$results" | sort -n | awk -v what="$2" '
+    { t[NR] = $1 }
+    END {
+      printf "%s (%d runs): median %.1f ms, quartiles %.1f and %.1f ms\n",
+        what, NR, t[int((NR + 1) / 2)], t[int((NR + 3) / 4)], t[int((3 * NR + 1) / 4)]
+    }'
+}
+summary 1 "kismo on sway, start to its first drawing committed"
+summary 2 "kismo on sway, start to that frame on the screen"

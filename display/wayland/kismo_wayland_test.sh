@@ -78,7 +78,7 @@ views_of() {
 
 # --- APPBAR: flush against the bar's top edge, centred along it ----------
 write_wayland_ini AppBar
-start_kismo
+start_kismo -UFF=mixed
 if read -r x y right bottom <<<"$(shown_window appbar)" && [[ -n $x ]]; then
   width=$((right - x))
   ((bottom == bar_top)) || fail "APPBAR: bottom edge at $bottom, the bar starts at $bar_top"
@@ -88,8 +88,8 @@ if read -r x y right bottom <<<"$(shown_window appbar)" && [[ -n $x ]]; then
   # A right click shows another fortune and writes the last-fortune file anew.
   rm -f "$last"
   "$build/kismo-pointer-click" $(((x + right) / 2)) $(((y + bottom) / 2)) right
-  sway_wait_until 20 test -s "$last" || fail "the right click wrote no last-fortune file"
-  grep -qE 'Fish|Tom|third|only' "$last" || fail "the last-fortune file holds no fortune"
+  sway_wait_until 20 grep -qE 'Fish|Tom|third' "$last" ||
+    fail "after the right click the last-fortune file holds no fortune of its database: $(head -c 200 "$last" 2>&1)"
   shown_window after-right-click >/dev/null || fail "no window after the right click"
 
   # F1 shows the information box, an ordinary window above the fortune;
@@ -132,7 +132,7 @@ finish
 # --- random: somewhere inside the output, clear of the bar ----------------
 write_wayland_ini Anywhere
 for run in 1 2 3; do
-  start_kismo
+  start_kismo -UFF=mixed
   if read -r x y right bottom <<<"$(shown_window random-$run)" && [[ -n $x ]]; then
     ((x >= 0 && y >= 0 && right <= screen_width && bottom <= bar_top)) ||
       fail "random: $x,$y..$right,$bottom is not inside the output above the bar"
@@ -165,9 +165,9 @@ ended "$kismo_pid" || kill "$kismo_pid"
 
 # --- AutoExit: the window closes itself on the seventh tick ----------------
 write_wayland_ini Center 1
+started=$SECONDS
 start_kismo -UFF=one
 if shown_window auto-exit >/dev/null; then
-  started=$SECONDS
   finish 30
   [[ $kismo_status == 0 ]] || fail "AutoExit ended with status $kismo_status"
   ((SECONDS - started >= 5)) || fail "AutoExit closed the window after $((SECONDS - started)) s"

@@ -5,14 +5,19 @@
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "virtual_pointer-client-protocol.h"
 
 namespace {
+
+// How long the clients get to take up the new pointer.
+constexpr int kSettleMilliseconds = 1000;
 
 struct Globals {
   zwlr_virtual_pointer_manager_v1* manager = nullptr;
@@ -77,6 +82,10 @@ int main(int argc, char** argv) {
 
   zwlr_virtual_pointer_v1* pointer =
       zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.manager, globals.seat);
+  wl_display_roundtrip(display);
+  // A new device gives the seat a pointer: clients learn it and ask for
+  // their pointer objects only then, and whatever comes before is lost.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMilliseconds));
   std::uint32_t time = 1;
   zwlr_virtual_pointer_v1_motion_absolute(pointer, time++, std::atoi(argv[1]),
                                           std::atoi(argv[2]), globals.width, globals.height);
