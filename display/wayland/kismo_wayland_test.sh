@@ -232,5 +232,36 @@ if [[ -n ${center_box:-} ]]; then
   finish
 fi
 
+# --- a bar on the top edge, named by KISMO_PANEL_EDGE ----------------------
+start_sway_desktop "${screen_width}x${screen_height}" top || exit 1
+top_empty=$artifacts/empty-desktop-top-bar.png
+sway_screenshot "$top_empty"
+read -r _ _ _ bar_bottom <<<"$(box_numbers "$(window_geometry "$sway_dir/plain.png" "$top_empty")")"
+((bar_bottom > 0 && bar_bottom < screen_height / 2)) || fail "no bar at the top: it ends at $bar_bottom"
+export KISMO_PANEL_EDGE=top
+write_wayland_ini AppBar
+start_kismo -UFF=one
+if read -r x y right bottom <<<"$(shown_window top-bar-appbar "$top_empty")" && [[ -n $x ]]; then
+  ((y == bar_bottom)) || fail "APPBAR under a top bar: top edge at $y, the bar ends at $bar_bottom"
+  ((x + right - screen_width <= 1 && screen_width - x - right <= 1)) || fail "APPBAR under a top bar: not centred: $x..$right"
+  kill "$kismo_pid"
+else
+  fail "APPBAR under a top bar: no fortune window: $(cat "$sway_dir/kismo.err")"
+fi
+finish
+write_wayland_ini Anywhere
+for run in 1 2; do
+  start_kismo -UFF=mixed
+  if read -r x y right bottom <<<"$(shown_window top-bar-random-$run "$top_empty")" && [[ -n $x ]]; then
+    ((x >= 0 && y >= bar_bottom && right <= screen_width && bottom <= screen_height)) ||
+      fail "random under a top bar: $x,$y..$right,$bottom is not inside the area below the bar"
+    kill "$kismo_pid"
+  else
+    fail "random under a top bar: no fortune window: $(cat "$sway_dir/kismo.err")"
+  fi
+  finish
+done
+unset KISMO_PANEL_EDGE
+
 ((failures == 0)) && echo "all Wayland window checks passed"
 exit $((failures > 0))

@@ -40,7 +40,7 @@ sway_user_prefix() {
 }
 
 write_sway_config() {
-  local size=$1
+  local size=$1 bar_edge=$2
   cat >"$sway_dir/config" <<CONFIG
 output HEADLESS-1 resolution $size position 0 0 bg #204060 solid_color
 default_border none
@@ -48,7 +48,7 @@ default_floating_border none
 focus_follows_mouse no
 seat * hide_cursor 1
 bar {
-  position bottom
+  position $bar_edge
   tray_output none
   status_command echo ready; exec sleep 100000
   colors {
@@ -60,17 +60,24 @@ CONFIG
   chmod 644 "$sway_dir/config"
 }
 
-# start_sway_desktop [WIDTHxHEIGHT]: exports WAYLAND_DISPLAY, XDG_RUNTIME_DIR
-# and SWAYSOCK once sway runs and its bar is drawn.
+# start_sway_desktop [WIDTHxHEIGHT [BAR_EDGE]]: exports WAYLAND_DISPLAY,
+# XDG_RUNTIME_DIR and SWAYSOCK once sway runs and its bar (at the bottom
+# unless BAR_EDGE is top) is drawn. Called again, it first stops the sway
+# it started before.
 start_sway_desktop() {
   local size=${1:-1024x768}
-  write_sway_config "$size"
+  if [[ -n ${sway_compositor_pid:-} ]]; then
+    kill "$sway_compositor_pid" 2>/dev/null && wait "$sway_compositor_pid" 2>/dev/null
+  fi
+  write_sway_config "$size" "${2:-bottom}"
   local runtime=$sway_dir/runtime
+  rm -rf "$runtime"
   mkdir -m 700 "$runtime"
   [[ $(id -u) -eq 0 ]] && chown nobody:nogroup "$runtime"
   env -i PATH="$PATH" HOME="$sway_dir" XDG_RUNTIME_DIR="$runtime" \
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     $(sway_user_prefix) sway -c "$sway_dir/config" >"$sway_dir/sway.log" 2>&1 &
+  sway_compositor_pid=$!
   sway_pids+=($!)
   export XDG_RUNTIME_DIR=$runtime
   unset DISPLAY
@@ -97,7 +104,10 @@ sway_screenshot() {
 # which SHOT differs from the EMPTY desktop; nothing when none differ.
 window_geometry() {
   local box
+  # A black border first: the bounding box trims the colour of the corner,
+  # which must be "no difference" even when the window sits in a corner.
   box=$(convert "$1" "$2" -compose difference -composite -threshold 0 \
-    -format '%@' info: 2>/dev/null)
-  [[ $box == 0x0+* || -z $box ]] || echo "$box"
+    -bordercolor black -border 1 -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ && ${BASH_REMATCH[1]} != 0 ]] || return 0
+  echo "${BASH_REMATCH[1]}x${BASH_REMATCH[2]}+$((BASH_REMATCH[3] - 1))+$((BASH_REMATCH[4] - 1))"
 }
