@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <chrono>
 #include <random>
 
@@ -19,10 +21,36 @@ class MersenneRandom final : public RandomSource {
   std::mt19937_64 engine_{std::random_device{}()};
 };
 
+// The host's exported generator, reached through its two C functions.
+class HostRandom final : public RandomSource {
+ public:
+  HostRandom(void (*seedFromClock)(), double (*next)()) : seedFromClock_(seedFromClock), next_(next) {}
+
+  void seedFromClock() override { seedFromClock_(); }
+  double next() override { return next_(); }
+
+ private:
+  void (*seedFromClock_)();
+  double (*next_)();
+};
+
+RandomSource& findProcessRandom() {
+  const auto seed = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, kRandomSeedFromClockSymbol));
+  const auto next = reinterpret_cast<double (*)()>(::dlsym(RTLD_DEFAULT, kRandomNextSymbol));
+  if (seed == nullptr || next == nullptr) return moduleRandom();
+  static HostRandom host(seed, next);
+  return host;
+}
+
 }  // namespace
 
-RandomSource& processRandom() {
+RandomSource& moduleRandom() {
   static MersenneRandom instance;
+  return instance;
+}
+
+RandomSource& processRandom() {
+  static RandomSource& instance = findProcessRandom();
   return instance;
 }
 

@@ -1,69 +1,56 @@
 #include "display/command_line.h"
 
-#include "common/text.h"
-#include "display/value_conversion.h"
+#include <algorithm>
 
-#ifndef KISMO_VERSION
-#define KISMO_VERSION "1.1.0"
-#endif
+#include "common/text.h"
+#include "common/version.h"
+#include "display/value_conversion.h"
 
 namespace kismo {
 namespace {
 
-enum class ValueKind { kPath, kText, kWholeNumber, kBoolean };
-
-struct OptionRule {
-  std::u16string_view name;
-  SettingIndex index;
-  ValueKind kind;
-};
-
-constexpr OptionRule kOptionRules[] = {
-    {u"FD", kFortuneDirIndex, ValueKind::kPath},
-    {u"UFF", kUseFortuneFileIndex, ValueKind::kPath},
-    {u"PL", kPreferedLengthIndex, ValueKind::kText},
-    {u"FL", kFortuneLenIndex, ValueKind::kWholeNumber},
-    {u"SFF", kSaveFortuneFileIndex, ValueKind::kPath},
-    {u"PF", kPrependFileIndex, ValueKind::kPath},
-    {u"HF", kShoKismoIndex, ValueKind::kBoolean},
-    {u"SP", kShowPositionIndex, ValueKind::kText},
-    {u"AE", kAutoExitIndex, ValueKind::kBoolean},
-    {u"FN", kFontNameIndex, ValueKind::kText},
-    {u"FS", kFontSizeIndex, ValueKind::kWholeNumber},
-    {u"FC", kFontColourIndex, ValueKind::kText},
-    {u"BC", kBackColourIndex, ValueKind::kText},
-};
-
-const OptionRule* findRule(std::u16string_view name) {
-  for (const auto& rule : kOptionRules) {
-    if (rule.name == name) return &rule;
+const SettingRow* findRow(std::u16string_view option) {
+  for (const auto& row : kSettingRows) {
+    if (row.option == option) return &row;
   }
   return nullptr;
 }
 
-// Stores one value; false when it does not convert.
-bool storeOption(const OptionRule& rule, std::u16string_view raw, Settings& settings) {
-  switch (rule.kind) {
-    case ValueKind::kPath:
-      *textSetting(settings, rule.index) = sOptionPath(raw);
+// Stores one value, cut and converted as its setting's kind says; false when
+// it does not convert.
+bool storeOption(const SettingRow& row, std::u16string_view raw, Settings& settings) {
+  switch (row.kind) {
+    case SettingKind::kPath:
+      settingField<std::u16string>(settings, row) = sOptionPath(raw);
       return true;
-    case ValueKind::kText:
-      *textSetting(settings, rule.index) = sOptionValue(raw);
+    case SettingKind::kText:
+    case SettingKind::kColour:
+      settingField<std::u16string>(settings, row) = sOptionValue(raw);
       return true;
-    case ValueKind::kWholeNumber: {
+    case SettingKind::kWholeNumber: {
       const auto number = toInteger(sOptionValue(raw));
       if (!number) return false;
-      (rule.index == kFortuneLenIndex ? settings.FortuneLen : settings.FontSize) = *number;
+      settingField<std::int16_t>(settings, row) = *number;
       return true;
     }
-    case ValueKind::kBoolean: {
+    case SettingKind::kSwitch: {
       const auto flag = toBoolean(sOptionValue(raw));
       if (!flag) return false;
-      (rule.index == kShoKismoIndex ? settings.ShoKismo : settings.AutoExit) = *flag;
+      settingField<bool>(settings, row) = *flag;
       return true;
     }
   }
   return false;
+}
+
+// One line of the help text: the option, its value and what it does, then
+// the INI key it overrides and that key's default.
+std::string helpLine(const SettingRow& row) {
+  std::string line = "  -" + encodeUtf8(row.option) + "=" + encodeUtf8(row.placeholder);
+  line.resize(std::max<std::size_t>(line.size() + 1, 14), ' ');
+  line += encodeUtf8(row.help) + " (" + encodeUtf8(row.iniKey);
+  if (!row.fallback.empty()) line += "; " + encodeUtf8(row.fallback);
+  return line + ")\n";
 }
 
 }  // namespace
@@ -102,12 +89,11 @@ std::optional<BadOptionValue> ParseCommandLine(const std::vector<std::u16string>
   for (const auto& argument : arguments) {
     const auto option = splitOption(argument);
     if (!option) continue;
-    const OptionRule* rule = findRule(option->name);
-    if (rule == nullptr) continue;
-    if (!storeOption(*rule, option->value, settings)) {
-      return BadOptionValue{rule->index, option->value};
-    }
-    settings.bOverridden[rule->index] = true;
+    const SettingRow* row = findRow(option->name);
+    if (row == nullptr) continue;
+    const SettingIndex index = static_cast<SettingIndex>(row - kSettingRows);
+    if (!storeOption(*row, option->value, settings)) return BadOptionValue{index, option->value};
+    settings.bOverridden[index] = true;
   }
   return std::nullopt;
 }
@@ -123,27 +109,16 @@ InformationRequest findInformationRequest(const std::vector<std::u16string>& arg
 std::string versionText() { return "Kismo " KISMO_VERSION "\n"; }
 
 std::string helpText() {
-  return "Usage: kismo [-NAME=VALUE]...\n"
-         "Shows a random fortune in a small window beside the panel and saves it.\n"
-         "Each option overrides the INI key named in brackets (section [Kismo]);\n"
-         "options may also be written --NAME=VALUE or /NAME=VALUE.\n"
-         "\n"
-         "  -INI=FILE   the INI file (default: beside the program, named after it, .ini);\n"
-         "              a name without \"/\" is taken from the program's directory\n"
-         "  -FD=DIR     directory of the fortune databases (FortuneDir; required)\n"
-         "  -UFF=NAME   use only this database of the directory (UseFortuneFile)\n"
-         "  -PL=WORD    SHORT or LONG fortunes, anything else for any (PreferedLength)\n"
-         "  -FL=N       the length between short and long, in characters (FortuneLen; 160)\n"
-         "  -SFF=FILE   where the shown fortune is saved (SaveFortuneFile;\n"
-         "              LastFort.txt beside the program)\n"
-         "  -PF=FILE    a file whose text heads the saved fortune (PrependFile)\n"
-         "  -HF=BOOL    1 or True: no window, draw and save one fortune (ShoKismo; 0)\n"
-         "  -SP=WHERE   AppBar, Center or anything else for random (ShowPosition; AppBar)\n"
-         "  -AE=BOOL    close the window after a countdown (AutoExit; 0)\n"
-         "  -FN=FONT    font of the text (FontName; MS Sans Serif)\n"
-         "  -FS=N       font size in points (FontSize; 12)\n"
-         "  -FC=COLOUR  text colour, &HBBGGRR or decimal (FontColour; INI default 80000012)\n"
-         "  -BC=COLOUR  background colour (BackColour; INI default 8000000F)\n"
+  std::string text =
+      "Usage: kismo [-NAME=VALUE]...\n"
+      "Shows a random fortune in a small window beside the panel and saves it.\n"
+      "Each option overrides the INI key named in brackets (section [Kismo]);\n"
+      "options may also be written --NAME=VALUE or /NAME=VALUE.\n"
+      "\n"
+      "  -INI=FILE   the INI file (default: beside the program, named after it, .ini);\n"
+      "              a name without \"/\" is taken from the program's directory\n";
+  for (const auto& row : kSettingRows) text += helpLine(row);
+  return text +
          "  -h, --help  print this help and end\n"
          "  --version   print the version and end\n"
          "\n"

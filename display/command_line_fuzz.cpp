@@ -17,12 +17,6 @@ namespace {
 
 using namespace kismo;
 
-// The option names as the user may write them, by setting index.
-constexpr std::u16string_view kNames[kSettingCount] = {u"FD", u"UFF", u"PL", u"FL", u"SFF", u"PF", u"HF",
-                                                        u"SP", u"AE", u"FN", u"FS", u"FC", u"BC"};
-constexpr bool kIsPath[kSettingCount] = {true, true, false, false, true, true, false,
-                                         false, false, false, false, false, false};
-
 struct Given {
   std::u16string name;
   std::u16string value;
@@ -45,7 +39,7 @@ std::optional<Given> givenBy(std::u16string_view argument) {
 
 int indexOf(const std::u16string& name) {
   for (int i = 0; i < kSettingCount; ++i) {
-    if (kNames[i] == name) return i;
+    if (kSettingRows[i].option == name) return i;
   }
   return -1;
 }
@@ -80,11 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int index = indexOf(given->name);
     if (index < 0 || firstBad) continue;
     const auto plain = withoutTrailingBlanks(given->value);
-    const bool converts = index == kFortuneLenIndex || index == kFontSizeIndex ? toInteger(plain).has_value()
-                          : index == kShoKismoIndex || index == kAutoExitIndex ? toBoolean(plain).has_value()
-                                                                                 : true;
+    const SettingKind kind = kSettingRows[index].kind;
+    const bool converts = kind == SettingKind::kWholeNumber ? toInteger(plain).has_value()
+                          : kind == SettingKind::kSwitch    ? toBoolean(plain).has_value()
+                                                            : true;
     if (!converts) {
-      firstBad = BadOptionValue{static_cast<SettingIndex>(index), given->value};
+      firstBad = BadOptionValue{index, given->value};
       continue;
     }
     lastValue[index] = given->value;
@@ -97,24 +92,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Settings defaults;
   for (int index = 0; index < kSettingCount; ++index) {
     FUZZ_CHECK(settings.bOverridden[index] == lastValue[index].has_value());
+    const SettingRow& row = kSettingRows[index];
     const std::optional<std::u16string>& value = lastValue[index];
-    if (const std::u16string* text = textSetting(settings, static_cast<SettingIndex>(index))) {
-      const auto expected = !value ? std::u16string() : kIsPath[index] ? *value : withoutTrailingBlanks(*value);
-      FUZZ_CHECK(*text == expected);
-      continue;
-    }
-    switch (index) {
-      case kFortuneLenIndex:
-        FUZZ_CHECK(settings.FortuneLen == (value ? *toInteger(withoutTrailingBlanks(*value)) : defaults.FortuneLen));
+    switch (row.kind) {
+      case SettingKind::kPath:
+      case SettingKind::kText:
+      case SettingKind::kColour: {
+        const auto expected = !value                         ? std::u16string()
+                              : row.kind == SettingKind::kPath ? *value
+                                                               : withoutTrailingBlanks(*value);
+        FUZZ_CHECK(settingField<std::u16string>(settings, row) == expected);
         break;
-      case kFontSizeIndex:
-        FUZZ_CHECK(settings.FontSize == (value ? *toInteger(withoutTrailingBlanks(*value)) : defaults.FontSize));
+      }
+      case SettingKind::kWholeNumber:
+        FUZZ_CHECK(settingField<std::int16_t>(settings, row) ==
+                   (value ? *toInteger(withoutTrailingBlanks(*value)) : settingField<std::int16_t>(defaults, row)));
         break;
-      case kShoKismoIndex:
-        FUZZ_CHECK(settings.ShoKismo == (value ? *toBoolean(withoutTrailingBlanks(*value)) : defaults.ShoKismo));
-        break;
-      case kAutoExitIndex:
-        FUZZ_CHECK(settings.AutoExit == (value ? *toBoolean(withoutTrailingBlanks(*value)) : defaults.AutoExit));
+      case SettingKind::kSwitch:
+        FUZZ_CHECK(settingField<bool>(settings, row) ==
+                   (value ? *toBoolean(withoutTrailingBlanks(*value)) : settingField<bool>(defaults, row)));
         break;
     }
   }

@@ -1,5 +1,7 @@
 #include "display/command_line.h"
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "common/text.h"
@@ -90,6 +92,20 @@ TEST(CommandLineTest, FindsHelpAndVersion) {
   EXPECT_EQ(findInformationRequest({u"-FD=/f", u"-h"}), InformationRequest::kHelp);
   EXPECT_EQ(findInformationRequest({u"--version", u"--help"}), InformationRequest::kVersion);
   EXPECT_EQ(findInformationRequest({u"-help", u"-HF=1"}), InformationRequest::kNone);
+}
+
+TEST(CommandLineTest, HelpGivesEveryOptionALineNamingItsKeyWithinEightyColumns) {
+  const std::string help = helpText();
+  for (const auto& row : kSettingRows) {
+    const auto at = help.find("\n  -" + narrow(row.option) + "=");
+    ASSERT_NE(at, std::string::npos) << narrow(row.option);
+    const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(" (" + narrow(row.iniKey)), std::string::npos) << line;
+  }
+  EXPECT_NE(help.find("\n  -FL=N       length limit between short and long fortunes (FortuneLen; 160)\n"),
+            std::string::npos);
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

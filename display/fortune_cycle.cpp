@@ -95,8 +95,8 @@ void FortuneCycle::ShowNextFortune() {
 
 std::u16string FortuneCycle::showPosition() {
   if (!settings_.bOverridden[kShowPositionIndex]) {
-    settings_.ShowPosition = sReadIni(environment_.profile, settings_.sIniFile, kIniSection,
-                                      kSettingNames[kShowPositionIndex], u"AppBar");
+    const SettingRow& row = kSettingRows[kShowPositionIndex];
+    settings_.ShowPosition = sReadIni(environment_.profile, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
   }
   return settings_.ShowPosition;
 }
@@ -124,16 +124,16 @@ void FortuneCycle::SaveFortune(std::u16string_view text) {
   std::u16string error;
   try {
     if (!given[kPrependFileIndex]) {
-      settings_.PrependFile = sReadIni(profile, settings_.sIniFile, kIniSection,
-                                       kSettingNames[kPrependFileIndex], u"");
+      const SettingRow& row = kSettingRows[kPrependFileIndex];
+      settings_.PrependFile = sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
     }
     const auto prepend = readPrependText(environment_.files, settings_.PrependFile, error);
     if (prepend) {
-      const auto fallback = pathInDirectory(environment_.program.directory, u"LastFort.txt");
+      const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
+      const auto fallback = pathInDirectory(environment_.program.directory, row.fallback);
       const auto path = given[kSaveFortuneFileIndex]
                             ? settings_.SaveFortuneFile
-                            : sReadIni(profile, settings_.sIniFile, kIniSection,
-                                       kSettingNames[kSaveFortuneFileIndex], fallback);
+                            : sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, fallback);
       if (writeLastFortune(environment_.files, path, *prepend, text, error)) return;
     }
   } catch (const std::bad_alloc&) {

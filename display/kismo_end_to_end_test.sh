@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs build/kismo as a user would, without a display: the fatal messages
-# reach standard error with status 1, --help and --version answer, and, when
-# the server and the registration tool are built, the hidden mode draws a
-# fortune from a real database through the registered component and saves it.
+# reach standard error with status 1, --help and --version answer, and the
+# hidden mode draws a fortune from a real database through the registered
+# component and saves it.
 # Usage: kismo_end_to_end_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -66,9 +66,10 @@ printf '[Kismo]\n' >"$work/plain.ini"
 kismo_at "$build/kismo" -INI="$work/plain.ini"
 check "no display with the plugin beside" "$status $err" "1 Kismo: Fortune Directory not set!"
 
-# The program exports the pending-events hook and links no GUI toolkit.
-nm -D --defined-only "$build/kismo" | grep -q ' T kismo_process_pending_events$' ||
-  { echo "FAIL kismo_process_pending_events is not exported"; failures=$((failures + 1)); }
+# The program exports the pending-events hook and its random generator, and
+# links no GUI toolkit.
+exported=$(nm -D --defined-only "$build/kismo" | awk '$2 == "T" && $3 ~ /^kismo_/ {print $3}' | sort | tr '\n' ' ')
+check "exported functions" "$exported" "kismo_process_pending_events kismo_random_next kismo_random_seed_from_clock "
 if readelf -d "$build/kismo" | grep -q 'NEEDED.*libQt'; then
   echo "FAIL kismo links Qt"
   failures=$((failures + 1))
@@ -101,7 +102,9 @@ if [[ -x "$build/regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/
   check "failed draw status" "$status" 1
   [[ "$err" == "Kismo: ZELNOR: "* ]] || { echo "FAIL failed draw message: $err"; failures=$((failures + 1)); }
 else
-  echo "server or regsvr not built: the hidden-mode draw was not run"
+  # The build makes both and the setup installs strfile: one missing is a fault.
+  echo "FAIL the hidden-mode draw needs regsvr, libzelnor.so and strfile"
+  failures=$((failures + 1))
 fi
 
 [[ $failures -eq 0 ]] && echo "all checks passed"

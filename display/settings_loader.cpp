@@ -3,40 +3,69 @@
 #include <limits>
 #include <string>
 
+#include "common/ini_document.h"
 #include "display/command_line.h"
 
 namespace kismo {
 namespace {
 
-// Reads the INI keys of one run: the text and integer readers bound to the
-// program's INI file and section.
+// Reads each setting's INI key where no option supplied it: the readers
+// bound to the program's INI file and section.
 class IniKeys {
  public:
-  IniKeys(const KismoEnvironment& environment, const Settings& settings)
-      : profile_(environment.profile), file_(settings.sIniFile) {}
+  IniKeys(const KismoEnvironment& environment, Settings& settings, ProgramMessages& messages)
+      : profile_(environment.profile), settings_(settings), messages_(messages) {}
 
-  std::u16string text(SettingIndex index, std::u16string_view fallback) {
-    return sReadIni(profile_, file_, kIniSection, kSettingNames[index], fallback);
+  // Reads every setting of `reading` that no option supplied, in table order.
+  void readAll(SettingReading reading) {
+    for (SettingIndex index = 0; index < kSettingCount; ++index) {
+      if (kSettingRows[index].reading == reading && !settings_.bOverridden[index]) read(index);
+    }
   }
 
-  std::int32_t number(SettingIndex index, std::int32_t fallback) {
-    return iReadIni(profile_, file_, kIniSection, kSettingNames[index], fallback);
+ private:
+  void read(SettingIndex index) {
+    const SettingRow& row = kSettingRows[index];
+    switch (row.kind) {
+      case SettingKind::kPath:
+      case SettingKind::kText:
+        settingField<std::u16string>(settings_, row) = text(row);
+        break;
+      case SettingKind::kColour:
+        settingField<std::u16string>(settings_, row) = u"&H" + text(row);
+        break;
+      case SettingKind::kWholeNumber:
+        settingField<std::int16_t>(settings_, row) = integer(index);
+        break;
+      case SettingKind::kSwitch:
+        settingField<bool>(settings_, row) = number(row) != 0;
+        break;
+    }
+  }
+
+  std::u16string text(const SettingRow& row) {
+    return sReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
+  }
+
+  std::int32_t number(const SettingRow& row) {
+    const auto fallback = static_cast<std::int32_t>(parseIniInteger(row.fallback));
+    return iReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, fallback);
   }
 
   // An Integer key; the message naming its text when it lies outside the
   // 16-bit range.
-  std::int16_t integer(SettingIndex index, std::int16_t fallback, ProgramMessages& messages) {
-    const std::int32_t value = number(index, fallback);
-    if (value < std::numeric_limits<std::int16_t>::min() ||
-        value > std::numeric_limits<std::int16_t>::max()) {
-      messages.fatal(badValueMessage(index, text(index, u"")));
+  std::int16_t integer(SettingIndex index) {
+    const SettingRow& row = kSettingRows[index];
+    const std::int32_t value = number(row);
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
+      messages_.fatal(badValueMessage(index, sReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, u"")));
     }
     return static_cast<std::int16_t>(value);
   }
 
- private:
   ProfileReader& profile_;
-  const std::u16string& file_;
+  Settings& settings_;
+  ProgramMessages& messages_;
 };
 
 }  // namespace
@@ -63,22 +92,12 @@ void LoadSettings(const KismoEnvironment& environment, Settings& settings,
     messages.fatal(badValueMessage(bad->index, bad->value));
   }
 
-  IniKeys ini(environment, settings);
-  const auto& given = settings.bOverridden;
-  if (!given[kFortuneDirIndex]) settings.FortuneDir = ini.text(kFortuneDirIndex, u"");
-  if (!given[kAutoExitIndex]) settings.AutoExit = ini.number(kAutoExitIndex, 0) != 0;
-  if (!given[kShoKismoIndex]) settings.ShoKismo = ini.number(kShoKismoIndex, 0) != 0;
-  if (!given[kUseFortuneFileIndex]) settings.UseFortuneFile = ini.text(kUseFortuneFileIndex, u"");
-  if (!given[kPreferedLengthIndex]) settings.PreferedLength = ini.text(kPreferedLengthIndex, u"");
-  if (!given[kFortuneLenIndex]) settings.FortuneLen = ini.integer(kFortuneLenIndex, 160, messages);
-
+  IniKeys ini(environment, settings, messages);
+  ini.readAll(SettingReading::kAtStart);
   if (settings.FortuneDir.empty()) messages.fatal(u"Fortune Directory not set!");
   if (settings.ShoKismo) return;
 
-  if (!given[kFontNameIndex]) settings.FontName = ini.text(kFontNameIndex, u"MS Sans Serif");
-  if (!given[kFontSizeIndex]) settings.FontSize = ini.integer(kFontSizeIndex, 12, messages);
-  if (!given[kFontColourIndex]) settings.FontColour = u"&H" + ini.text(kFontColourIndex, u"80000012");
-  if (!given[kBackColourIndex]) settings.BackColour = u"&H" + ini.text(kBackColourIndex, u"8000000F");
+  ini.readAll(SettingReading::kInWindowMode);
   auto& window = environment.windows.services();
   settings.lFrameX = window.dialogFrameX();
   settings.lFrameY = window.dialogFrameY();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,18 @@ TEST(FortuneDraw, NumbersAbove32767OverflowAndLaterPicksStayReachable) {
   ASSERT_TRUE(draw.bGetLuckyFile(pick));
   EXPECT_EQ(pick.rec->sTextFile, u"B");
   EXPECT_EQ(pick.n, 2764);
+  // Once an overflow was seen, every pick lands on one of the first 32767
+  // fortunes: all of A and B's first 2767, each numbered by its place.
+  std::set<std::u16string> reached;
   for (int i = 0; i < 20000; ++i) {
-    if (draw.bGetLuckyFile(pick)) {
-      EXPECT_LE(pick.number, 32767);
-    }
+    ASSERT_TRUE(draw.bGetLuckyFile(pick)) << i;
+    const bool inB = pick.rec->sTextFile == u"B";
+    EXPECT_GE(pick.n, 1);
+    EXPECT_LE(pick.n, inB ? 2767 : 30000);
+    EXPECT_EQ(pick.number, (inB ? 30000 : 0) + pick.n);
+    reached.insert(pick.rec->sTextFile);
   }
+  EXPECT_EQ(reached, (std::set<std::u16string>{u"A", u"B"}));
 }
 
 TEST(FortuneDraw, CountsThatCanNeverGiveAFortuneEndTheDrawAtOnce) {

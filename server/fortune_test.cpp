@@ -33,14 +33,21 @@ struct FortuneFixture {
   Fortune fortune{fake.environment()};
 };
 
-const std::vector<std::string> kSampleFortunes = {
-    "A short one.",
-    "Two\tcolumns\tand\na second line",
-    "\nStarts with an empty line",
-    "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, caf\xE9 in Latin-1",
-    "Ends with a blank line\n",
-    "Mixed CR LF\r\nline ends\r",
-    "100% sure: 50 % of the time",
+// Fortunes as a database stores them, and as sFortune gives them back: tabs
+// widened to eight spaces, every line feed made CR LF (a CR before it stays),
+// the line feed before the delimiter line dropped, bytes that are no UTF-8
+// read as Windows-1252.
+const struct SampleFortune {
+  std::string stored;
+  std::u16string shown;
+} kSampleFortunes[] = {
+    {"A short one.", u"A short one."},
+    {"Two\tcolumns\tand\na second line", u"Two        columns        and\r\na second line"},
+    {"\nStarts with an empty line", u"\r\nStarts with an empty line"},
+    {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, caf\xE9 in Latin-1", u"Gr\u00FC\u00DFe aus K\u00F6ln, caf\u00E9 in Latin-1"},
+    {"Ends with a blank line\n", u"Ends with a blank line\r\n"},
+    {"Mixed CR LF\r\nline ends\r", u"Mixed CR LF\r\r\nline ends\r"},
+    {"100% sure: 50 % of the time", u"100% sure: 50 % of the time"},
 };
 
 TEST(Fortune, NewObjectHasNoLengthAndNoError) {
@@ -57,15 +64,15 @@ TEST(Fortune, EveryFortuneNumberOfAStrfileDatabaseComesBackNormalised) {
   } cases[] = {{"plain", {}}, {"other delimiter", {'@', false}}, {"rotated", {'%', true}}};
   for (const auto& c : cases) {
     FortuneFixture fixture;
-    std::vector<std::string> stored = kSampleFortunes;
-    if (c.options.rotated) {
-      for (auto& fortune : stored) fortune = rot13(fortune);
+    std::vector<std::string> stored;
+    for (const auto& sample : kSampleFortunes) {
+      stored.push_back(c.options.rotated ? rot13(sample.stored) : sample.stored);
     }
     testing::makeDatabase(fixture.dir, "sample", stored, c.options);
-    const auto count = static_cast<std::int64_t>(kSampleFortunes.size());
+    const auto count = static_cast<std::int64_t>(stored.size());
     for (std::int64_t n = 1; n <= count; ++n) {
       fixture.fake.random.script({ScriptedRandom::pointingAt(n, count)});
-      const auto expected = testing::normalised(kSampleFortunes[n - 1]);
+      const std::u16string& expected = kSampleFortunes[n - 1].shown;
       EXPECT_EQ(fixture.draw(), expected) << c.what << " #" << n;
       EXPECT_EQ(fixture.fortune.get_iFortuneLen(), static_cast<std::int16_t>(expected.size())) << c.what;
       EXPECT_EQ(fixture.fortune.get_LastError(), u"") << c.what;

@@ -2,12 +2,13 @@
 # Time from start until the fortune's window is mapped under Xvfb with
 # openbox: the program kismo drawing a fortune through the registered server
 # (when it is built), the fortune window alone through kismo-window-check,
-# and xmessage showing the same text, alternating run by run. Prints the
-# median of each and the ratios to xmessage.
+# and xmessage showing the same text, alternating run by run. Runs once with
+# no D-Bus session bus and once with one running, and prints the median of
+# each and the ratios to xmessage.
 #   bench/window/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
-runs=${2:-${RUNS:-30}}
+runs=${2:-${RUNS:-31}}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../display/x11/xvfb_desktop.sh"
 source "$here/../../display/x11/kismo_app_fixture.sh"
@@ -60,27 +61,38 @@ time_to_map() {
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-drain
-program_times=()
-window_times=()
-xmessage_times=()
-for ((i = 0; i < runs; i++)); do
-  if $with_kismo; then
-    program_times+=("$(time_to_map "$desktop_dir/app/kismo")")
-  fi
-  window_times+=("$(time_to_map "$build/kismo-window-check" --text="$kismo_text" --mode=CENTER)")
-  xmessage_times+=("$(time_to_map xmessage -center "$xmessage_text")")
-done
-
-xmessage_median=$(printf '%s\n' "${xmessage_times[@]}" | median)
 report() {  # report LABEL MEDIAN
   awk -v label="$1" -v t="$2" -v x="$xmessage_median" 'BEGIN {
     printf "  %-30s %8.1f ms   %5.2f x xmessage\n", label, t / 1000, t / x
   }'
 }
-echo "time to a mapped window, median of $runs runs each"
-if $with_kismo; then
-  report "kismo (draw, save, window)" "$(printf '%s\n' "${program_times[@]}" | median)"
+
+# measure TITLE: the interleaved runs and their report.
+measure() {
+  local program_times=() window_times=() xmessage_times=()
+  drain
+  for ((i = 0; i < runs; i++)); do
+    if $with_kismo; then
+      program_times+=("$(time_to_map "$desktop_dir/app/kismo")")
+    fi
+    window_times+=("$(time_to_map "$build/kismo-window-check" --text="$kismo_text" --mode=CENTER)")
+    xmessage_times+=("$(time_to_map xmessage -center "$xmessage_text")")
+  done
+  xmessage_median=$(printf '%s\n' "${xmessage_times[@]}" | median)
+  echo "time to a mapped window, $1, median of $runs runs each"
+  if $with_kismo; then
+    report "kismo (draw, save, window)" "$(printf '%s\n' "${program_times[@]}" | median)"
+  fi
+  report "fortune window alone" "$(printf '%s\n' "${window_times[@]}" | median)"
+  report "xmessage" "$xmessage_median"
+}
+
+unset DBUS_SESSION_BUS_ADDRESS
+measure "no session bus"
+
+if command -v dbus-daemon >/dev/null; then
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS=$(head -n1 <<<"$bus")
+  desktop_pids+=("$(tail -n1 <<<"$bus")")
+  measure "a session bus running"
 fi
-report "fortune window alone" "$(printf '%s\n' "${window_times[@]}" | median)"
-report "xmessage" "$xmessage_median"

@@ -181,11 +181,12 @@ struct TextRenderer::Fonts {
     return opened;
   }
 
-  // Scalable faces take the size itself; a face of bitmap strikes (colour
-  // emoji) takes its nearest strike and is scaled when drawn.
+  // Scalable faces take the size itself, up to FreeType's 16-bit pixels
+  // per em; a face of bitmap strikes (colour emoji) takes its nearest
+  // strike and is scaled when drawn.
   static bool sizeFace(Face& face, double pixelSize) {
     if (FT_IS_SCALABLE(face.face)) {
-      const auto size = static_cast<FT_F26Dot6>(std::clamp(pixelSize, 1.0, 16000.0) * kFixed);
+      const auto size = static_cast<FT_F26Dot6>(std::clamp(pixelSize, 1.0, 60000.0) * kFixed);
       return FT_Set_Char_Size(face.face, 0, size, 72, 72) == 0;
     }
     if (face.face->num_fixed_sizes <= 0) return false;

@@ -3,14 +3,12 @@
 #include <string>
 
 #include "common/text.h"
+#include "common/version.h"
 
 namespace kismo {
 
 std::u16string informationText() {
-  const std::string version = std::to_string(KISMO_VERSION_MAJOR) + "." +
-                              std::to_string(KISMO_VERSION_MINOR) + "." +
-                              std::to_string(KISMO_VERSION_PATCH);
-  return asciiToU16("Kismo Version " + version +
+  return asciiToU16("Kismo Version " KISMO_VERSION
                     "\r\nWritten by the Kismo developers."
                     "\r\nQuestions and reports: https://kismo.example.org"
                     "\r\nCopyright (c) 2026 the Kismo developers. All rights reserved.");

@@ -92,11 +92,13 @@ if window=$(next_window); then
   [[ $(check_size_of "$fortune") == "$width $height" ]] || fail "size $width x $height is not that of the text"
 
   xdotool windowactivate --sync "$window" key --clearmodifiers F1
-  if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
-    box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
+  # The box is the other window titled "Kismo".
+  boxes() { xdotool search --onlyvisible --name '^Kismo$' | grep -vx "$window"; }
+  if wait_until 20 boxes; then
+    box=$(boxes | head -n1)
     screenshot "$box" "$build/artifacts/kismo-information-box.png"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
-    wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$'" || fail "the box did not close"
+    wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$' | grep -vqx $window" || fail "the box did not close"
   else
     fail "F1 showed no information box"
   fi

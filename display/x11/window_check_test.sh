@@ -26,6 +26,12 @@ run_check() {
 
 printed() { grep -qx "$1" "$check_out"; }
 
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+# The visible windows titled "Kismo" other than window $1: the message
+# boxes (the fortune window carries the title too).
+boxes() { xdotool search --onlyvisible --name '^Kismo$' | grep -vx "${1:-none}"; }
+
 # The window id of the driver's fortune window number N once it is mapped.
 fortune_window() {
   wait_until 20 printed "shown $1" || return 1
@@ -103,8 +109,8 @@ fi
 
 # Sized to the text: doubling the lines doubles the inner height; doubling
 # a run of letters doubles the inner width; the frame is 3 pixels a side.
-size_of() {
-  run_check "size$2" --text="$1"
+size_of() {  # TEXT NUMBER [OPTION...]
+  run_check "size$2" --text="$1" "${@:3}"
   local window
   window=$(fortune_window 1) || { fail "no window for '$1'"; return; }
   geometry "$window" | awk '{print $3, $4}'
@@ -115,16 +121,45 @@ read -r w1 h1 <<<"$(size_of "mmmmmmmmmm" 1)"
 read -r w2 h2 <<<"$(size_of 'mmmmmmmmmmmmmmmmmmmm\nm' 2)"
 ((h2 - 6 == 2 * (h1 - 6))) || fail "height $h2 of two lines is not twice that of one ($h1), frames aside"
 ((w2 - 6 - 2 * (w1 - 6) <= 1 && 2 * (w1 - 6) - (w2 - 6) <= 1)) || fail "width $w2 of 20 letters is not twice that of 10 ($w1)"
-# A text past the label limit goes into two stacked labels: as high as two
-# lines, and as wide as its long first line, far past the screen.
+# A text past the label limit goes into two stacked labels; its long first
+# line, far wider than the screen, is wrapped to the screen's width.
 long_line=$(printf 'm%.0s' {1..1899})
 read -r w3 h3 <<<"$(size_of "${long_line}\\n${long_line:0:199}" 3)"
-((h3 == h2)) || fail "two stacked labels are $h3 high, two lines $h2"
-((w3 > screen_width && w3 - 6 > 180 * (w1 - 6))) || fail "the long line is $w3 wide"
+((w3 <= screen_width && w3 > screen_width - 2 * (w1 - 6) / 10 - 6)) || fail "the long line is $w3 wide"
+((h3 > 10 * (h1 - 6))) || fail "the wrapped lines are $h3 high"
+
+# The font's name and size count: a larger size makes a larger window, and
+# another family another width. "&" is text like any other character.
+read -r w12pt h12pt <<<"$(size_of 'Font test' 4)"
+read -r w24pt h24pt <<<"$(size_of 'Font test' 5 --size=24)"
+((w24pt > w12pt * 3 / 2 && h24pt > h12pt * 3 / 2)) || fail "24 points ($w24pt x $h24pt) is not larger than 12 ($w12pt x $h12pt)"
+read -r wserif _ <<<"$(size_of 'Font test' 6 --font='DejaVu Serif')"
+((wserif != w12pt)) || fail "the font name changed nothing"
+read -r wamp5 _ <<<"$(size_of '&&&&&' 7)"
+read -r wamp10 _ <<<"$(size_of '&&&&&&&&&&' 8)"
+((wamp10 - 6 - 2 * (wamp5 - 6) <= 1 && 2 * (wamp5 - 6) - (wamp10 - 6) <= 1)) || fail "ampersands are not drawn one for one ($wamp5, $wamp10)"
+
+# The default colours are the system colours button face and button text,
+# from the light palette.
+run_check system_colours --text="IIII"
+if window=$(fortune_window 1); then
+  shot=$build/artifacts/fortune-window-system-colours.png
+  screenshot "$window" "$shot"
+  read -r _ _ width height <<<"$(geometry "$window")"
+  face=$(convert "$shot" -crop "1x1+$((width - 4))+$((height - 4))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+  [[ $face == "#EFEFEF" ]] || fail "the button face is $face"
+  convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*0,\s*0\)|#000000' || fail "no pixel of the text is black"
+  xdotool key --clearmodifiers q
+  finish
+else
+  fail "the window for the system colours did not show"
+fi
+
+# The window layer starts no D-Bus session bus: it does not even link D-Bus.
+ldd "$build/libkismo-x11.so" | grep -q dbus && fail "the window layer links D-Bus"
 
 # The text colour on the labels and the back colour inside the frame: OLE
 # colours are blue-green-red, so 0x0000FF is red and 0x00FF00 green.
-pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 run_check colours --text="IIII" --fore=0x00FF00 --back=0x0000FF
 if window=$(fortune_window 1); then
   shot=$build/artifacts/fortune-window-colours.png
@@ -161,12 +196,12 @@ run_check help --text="Help me"
 if window=$(fortune_window 1); then
   for keys in F1 shift+F1; do
     xdotool key --clearmodifiers "$keys"
-    if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
-      box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
+    if wait_until 20 boxes "$window"; then
+      box=$(boxes "$window" | head -n1)
       above "$box" "$window" || fail "$keys: the box lies under the topmost fortune window"
       [[ $keys == F1 ]] && screenshot "$box" "$build/artifacts/information-box.png"
       xdotool windowactivate --sync "$box" key --clearmodifiers Return 2>/dev/null
-      wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$'" || fail "$keys: the box did not close"
+      wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$' | grep -vqx $window" || fail "$keys: the box did not close"
     else
       fail "$keys did not show the information box"
     fi
@@ -193,7 +228,8 @@ fi
 run_check help_countdown --autoexit=2
 if fortune_window 1 >/dev/null; then
   xdotool key --clearmodifiers F1
-  wait_until 20 xdotool search --onlyvisible --name '^Kismo$' || fail "F1 showed no box before the countdown ran out"
+  wait_until 20 boxes "$(xdotool search --onlyvisible --pid "$check_pid" --class kismo | head -n1)" ||
+    fail "F1 showed no box before the countdown ran out"
   finish; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
 else
   fail "the window for the countdown under F1 did not show"

@@ -17,13 +17,17 @@ struct FreeReply {
 };
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
 
+// A reply of 32-bit values, or null.
+PropertyReply checked(xcb_get_property_reply_t* raw) {
+  PropertyReply reply(raw);
+  if (reply && (reply->format != 32 || reply->type == XCB_ATOM_NONE)) reply.reset();
+  return reply;
+}
+
 PropertyReply cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                         xcb_atom_t type, std::uint32_t longs) {
   if (property == XCB_ATOM_NONE) return nullptr;
-  const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, longs);
-  PropertyReply reply(xcb_get_property_reply(connection, cookie, nullptr));
-  if (reply && (reply->format != 32 || reply->type == XCB_ATOM_NONE)) reply.reset();
-  return reply;
+  return checked(xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, longs), nullptr));
 }
 
 std::span<const std::uint32_t> valuesOf(const PropertyReply& reply) {
@@ -51,11 +55,18 @@ PixelRect screenLessStruts(const PixelRect& screen, const std::uint32_t* struts,
 
 PixelRect workAreaOf(xcb_connection_t* connection, const xcb_screen_t& screen, const DesktopAtoms& atoms) {
   const PixelRect whole{0, 0, screen.width_in_pixels, screen.height_in_pixels};
-  const auto desktop = valuesOf(cardinals(connection, screen.root, atoms.currentDesktop, XCB_ATOM_CARDINAL, 1));
+  // Both questions go out before either answer is read: one round trip.
+  constexpr std::uint32_t kDesktops = 64;
+  const auto desktopCookie =
+      xcb_get_property(connection, 0, screen.root, atoms.currentDesktop, XCB_ATOM_CARDINAL, 0, 1);
+  const auto areaCookie =
+      xcb_get_property(connection, 0, screen.root, atoms.workArea, XCB_ATOM_CARDINAL, 0, 4 * kDesktops);
+  const auto desktopReply = checked(xcb_get_property_reply(connection, desktopCookie, nullptr));
+  const auto areaReply = checked(xcb_get_property_reply(connection, areaCookie, nullptr));
+  const auto desktop = valuesOf(desktopReply);
   const std::uint32_t current = desktop.empty() ? 0 : desktop[0];
-  const auto reply = cardinals(connection, screen.root, atoms.workArea, XCB_ATOM_CARDINAL, 4 * (current + 1));
-  const auto areas = valuesOf(reply);
-  if (areas.size() >= 4 * (current + 1)) {
+  const auto areas = valuesOf(areaReply);
+  if (current < kDesktops && areas.size() >= 4 * (current + 1)) {
     const auto* area = areas.data() + 4 * current;
     const PixelRect found{static_cast<std::int32_t>(area[0]), static_cast<std::int32_t>(area[1]),
                           static_cast<std::int32_t>(area[0] + area[2]), static_cast<std::int32_t>(area[1] + area[3])};

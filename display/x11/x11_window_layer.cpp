@@ -95,9 +95,14 @@ X11WindowLayer::X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* scree
   gc_ = xcb_generate_id(connection_);
   const std::uint32_t noExposures = 0;
   xcb_create_gc(connection_, gc_, screen_->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  resourcesCookie_ =
+      xcb_get_property(connection_, 0, screen_->root, atoms_->resourceManager, XCB_ATOM_STRING, 0, 1 << 16);
+  loadingText_ = std::async(std::launch::async, [] { return std::make_unique<render::TextRenderer>(); });
 }
 
 X11WindowLayer::~X11WindowLayer() {
+  if (loadingText_.valid()) loadingText_.wait();
+  if (dotsPerInch_ == 0) xcb_discard_reply(connection_, resourcesCookie_.sequence);
   for (auto& [id, form] : forms_) xcb_destroy_window(connection_, form.window);
   xcb_free_gc(connection_, gc_);
   xcb_disconnect(connection_);
@@ -109,9 +114,7 @@ PixelRect X11WindowLayer::workArea() { return workAreaOf(connection_, *screen_, 
 
 double X11WindowLayer::dotsPerInch() {
   if (dotsPerInch_ > 0) return dotsPerInch_;
-  const auto cookie =
-      xcb_get_property(connection_, 0, screen_->root, atoms_->resourceManager, XCB_ATOM_STRING, 0, 1 << 16);
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, resourcesCookie_, nullptr);
   std::string_view resources;
   if (reply != nullptr && reply->format == 8) {
     resources = {static_cast<const char*>(xcb_get_property_value(reply)),
@@ -123,7 +126,7 @@ double X11WindowLayer::dotsPerInch() {
 }
 
 render::TextRenderer& X11WindowLayer::text() {
-  if (text_ == nullptr) text_ = std::make_unique<render::TextRenderer>();
+  if (text_ == nullptr) text_ = loadingText_.get();
   return *text_;
 }
 

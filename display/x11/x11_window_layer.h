@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -78,11 +79,16 @@ class X11WindowLayer final : public WindowLayer {
   xcb_screen_t* screen_;
   std::unique_ptr<Atoms> atoms_;
   Keyboard keyboard_;
+  // Fontconfig's start (reading its configuration) is the slowest part of
+  // showing a window, so it runs on a thread of its own from the moment the
+  // display opens, while the program draws its fortune and makes the form.
+  std::future<std::unique_ptr<render::TextRenderer>> loadingText_;
   std::unique_ptr<render::TextRenderer> text_;
   LayerEvents* events_ = nullptr;
   std::map<FormId, Form> forms_;
   FormId lastForm_ = kNoForm;
   double dotsPerInch_ = 0;
+  xcb_get_property_cookie_t resourcesCookie_{};  // asked at connection, read on first use
   xcb_gcontext_t gc_ = XCB_NONE;
 };
 

@@ -22,6 +22,7 @@
 #include "hosting/variant.h"
 #include "server/fortune_interface.h"
 #include "server/testing/fortune_database.h"
+#include "server/testing/server_fakes.h"
 
 namespace kismo {
 namespace {
@@ -249,6 +250,10 @@ TEST_F(ZelnorComponent, EveryCreationRunsClassInitializeAndGivesAnObjectOfItsOwn
 // pump (exported by this test program) may release the client's reference.
 std::function<void()> pendingEventHandler;
 
+// The host's random generator, exported by this test program as the display
+// program exports its own: the server draws from it and re-seeds it.
+testing::ScriptedRandom hostRandom;
+
 }  // namespace
 }  // namespace kismo
 
@@ -256,8 +261,41 @@ extern "C" __attribute__((visibility("default"))) void kismo_process_pending_eve
   if (auto handler = std::exchange(kismo::pendingEventHandler, nullptr)) handler();
 }
 
+extern "C" __attribute__((visibility("default"))) void kismo_random_seed_from_clock() {
+  kismo::hostRandom.seedFromClock();
+}
+
+extern "C" __attribute__((visibility("default"))) double kismo_random_next() { return kismo::hostRandom.next(); }
+
 namespace kismo {
 namespace {
+
+TEST_F(ZelnorComponent, TheServerDrawsFromTheHostsGeneratorAndReseedsItAtEveryCatalogueBuild) {
+  FortuneDirectory dir;
+  Ref<_Fortune> fortune;
+  create(fortune);
+  OwnedBstr path(dir.path());
+  const auto draw = [&](double number) {
+    hostRandom.script({number});
+    OwnedBstr text;
+    EXPECT_EQ(fortune->get_sFortune(text.put()), abi::S_OK);
+    return text.str();
+  };
+
+  const int seedingsBefore = hostRandom.seedings;
+  ASSERT_EQ(fortune->put_sFortuneDir(path.get()), abi::S_OK);
+  const auto first = draw(0.0);
+  const auto second = draw(0.99);
+  EXPECT_EQ(hostRandom.seedings, seedingsBefore + 1);  // one catalogue build
+  EXPECT_EQ(draw(0.0), first);
+  EXPECT_NE(first, second);
+  EXPECT_EQ((std::set<std::u16string>{first, second}),
+            (std::set<std::u16string>{u"Only one fortune.", u"A second, longer fortune for the tests."}));
+
+  ASSERT_EQ(fortune->put_sFortuneDir(path.get()), abi::S_OK);
+  EXPECT_EQ(draw(0.99), second);
+  EXPECT_EQ(hostRandom.seedings, seedingsBefore + 2);  // a write discards the catalogue
+}
 
 TEST_F(ZelnorComponent, AnObjectReleasedDuringItsOwnDrawOutlivesTheDraw) {
   FortuneDirectory dir;

@@ -1,6 +1,7 @@
 // The four exports of libzelnor.so, each handing over to the hosting, and the
 // data the library carries in its file: the type library and the version
 // block that marks it as self-registering.
+#include "common/version.h"
 #include "hosting/component_module.h"
 #include "hosting/embedded_data.h"
 #include "server/component/fortune_component.h"
