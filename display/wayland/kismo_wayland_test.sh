@@ -232,6 +232,19 @@ if [[ -n ${center_box:-} ]]; then
   finish
 fi
 
+# --- the choice of window layer ---------------------------------------------
+# Forced to X11 with no X display, or on a Wayland display that does not
+# answer, the program shows no window and prints the fortune instead.
+write_wayland_ini Center
+for case in "KISMO_WINDOW_LAYER=x11" "WAYLAND_DISPLAY=wayland-nowhere"; do
+  if env "$case" timeout 20 "$app/kismo" -UFF=one >"$sway_dir/console.out" 2>&1; then
+    grep -q "The only fortune here" "$sway_dir/console.out" ||
+      fail "$case: no fortune on standard output: $(cat "$sway_dir/console.out")"
+  else
+    fail "$case: the program failed: $(cat "$sway_dir/console.out")"
+  fi
+done
+
 # --- a bar on the top edge, named by KISMO_PANEL_EDGE ----------------------
 start_sway_desktop "${screen_width}x${screen_height}" top || exit 1
 top_empty=$artifacts/empty-desktop-top-bar.png
