@@ -87,7 +87,7 @@ if read -r x y right bottom <<<"$(shown_window appbar)" && [[ -n $x ]]; then
 
   # A right click shows another fortune and writes the last-fortune file anew.
   rm -f "$last"
-  "$build/kismo-pointer-click" $(((x + right) / 2)) $(((y + bottom) / 2)) right
+  "$build/kismo-pointer-click" $(((x + right) / 2)) $(((y + bottom) / 2)) right || fail "the pointer client failed"
   sway_wait_until 20 grep -qE 'Fish|Tom|third' "$last" ||
     fail "after the right click the last-fortune file holds no fortune of its database: $(head -c 200 "$last" 2>&1)"
   shown_window after-right-click >/dev/null || fail "no window after the right click"
@@ -149,7 +149,7 @@ write_wayland_ini AppBar
 start_kismo -UFF=long
 if read -r x y right bottom <<<"$(shown_window tall-fortune)" && [[ -n $x ]]; then
   ((y == 0 && bottom == bar_top)) || fail "a tall fortune spans $y..$bottom, the area above the bar 0..$bar_top"
-  "$build/kismo-pointer-click" $(((x + right) / 2)) $(((y + bottom) / 2)) wheel-down
+  "$build/kismo-pointer-click" $(((x + right) / 2)) $(((y + bottom) / 2)) wheel-down || fail "the pointer client failed"
   scrolled() {
     sway_screenshot "$artifacts/tall-fortune-scrolled.png"
     [[ $(compare -metric AE "$artifacts/tall-fortune.png" "$artifacts/tall-fortune-scrolled.png" null: 2>&1) != 0 ]]

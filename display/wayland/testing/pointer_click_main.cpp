@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
   wl_display_roundtrip(display);
   zwlr_virtual_pointer_v1_destroy(pointer);
   wl_display_roundtrip(display);
+  zwlr_virtual_pointer_manager_v1_destroy(globals.manager);
+  if (globals.seat != nullptr) wl_seat_destroy(globals.seat);
+  wl_output_destroy(globals.output);
+  wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return 0;
 }
