@@ -1,8 +1,9 @@
 // The file services that Kismo and Zelnor see. The logic never calls the
 // operating system directly; tests swap in fakes or fault-injecting wrappers.
 //
-// Paths are UTF-16 with "/" as the directory separator. Every file is opened
-// with a fresh handle and closed when its object is destroyed.
+// Paths are UTF-16 with "/" as the directory separator; a byte of a path that
+// is not UTF-8 travels as an escape (see decodePath in common/text.h). Every
+// file is opened with a fresh handle and closed when its object is destroyed.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,12 @@ class InputFile {
   virtual std::u16string error() const = 0;
 };
 
-// A file opened for writing, created or emptied by the opening.
+// The new contents of a file, written whole or not at all. The bytes go to a
+// temporary file beside it; close() flushes that to disk and renames it over
+// the file, so a reader, a concurrent writer or a crash sees the old
+// contents or the new ones whole, never a mix. Destroyed without a
+// successful close(), it leaves the file as it was and removes the temporary
+// file. (A character device is written directly instead; see WriteTarget.)
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
@@ -39,10 +45,25 @@ class OutputFile {
   // Writes all of `bytes`. False on failure; error() says why.
   virtual bool write(std::string_view bytes) = 0;
 
-  // Flushes and closes. False when the data could not be stored.
+  // Stores what was written in the file's place. False when it could not be
+  // stored; the file is then as it was.
   virtual bool close() = 0;
 
   virtual std::u16string error() const = 0;
+};
+
+// What a write may put new contents in place of.
+enum class WriteTarget {
+  // A regular file, or a new one where nothing is.
+  file,
+  // Also a character device (/dev/null, a terminal), written directly.
+  fileOrDevice,
+};
+
+// An exclusive lock, held until the object is destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 // The names in one directory, one per call.
@@ -62,9 +83,24 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> openRead(std::u16string_view path,
                                               std::u16string& error) = 0;
 
-  // Creates or empties a file for writing. Nothing on failure, with `error`.
-  virtual std::unique_ptr<OutputFile> openWrite(std::u16string_view path,
+  // Opens the new contents of the file at `path` (see OutputFile). Nothing
+  // on failure, with `error`: also for a FIFO, socket, folder or a device
+  // that `target` does not take, which is refused without being opened.
+  // A symbolic link is followed only where the system's protection of links
+  // in shared folders would follow it: the link belongs to the caller or to
+  // the folder's owner, or the folder is not both sticky and writable by
+  // anyone. A file the caller may not write is refused. The new file keeps
+  // the old one's mode; a new one gets 0666 less the umask.
+  virtual std::unique_ptr<OutputFile> openWrite(std::u16string_view path, WriteTarget target,
                                                 std::u16string& error) = 0;
+
+  // Waits for the exclusive lock on the file at `path` (created empty when
+  // missing) and holds it until the result is destroyed. The lock stays
+  // with the name when a holder replaces the file through openWrite, so
+  // writers that read, change and replace a shared file take it around all
+  // three steps and never lose each other's changes.
+  virtual std::unique_ptr<FileLock> lockExclusive(std::u16string_view path,
+                                                  std::u16string& error) = 0;
 
   // True for a regular file after following symbolic links; directories,
   // devices, sockets and FIFOs never count. Hidden names count here.

@@ -88,7 +88,10 @@ std::u16string IniDocument::toText() const {
 std::optional<IniDocument> loadIniFile(FileSystem& files, std::u16string_view path) {
   auto bytes = files.readWholeFile(path);
   if (!bytes) return std::nullopt;
-  return IniDocument::parse(decodeText(*bytes));
+  // Editors that save UTF-8 may start the file with a byte-order mark.
+  std::string_view text = *bytes;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return IniDocument::parse(decodePath(text));
 }
 
 std::int64_t parseIniInteger(std::u16string_view text) {

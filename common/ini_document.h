@@ -49,8 +49,11 @@ class IniDocument {
   std::vector<IniSection> sections_;
 };
 
-// Reads an INI file as UTF-8 (with the Windows-1252 fallback). Nothing when
-// the file is missing, not an ordinary file or unreadable.
+// Reads an INI file as UTF-8, skipping a byte-order mark at its start. Its
+// values may be paths, so bytes that are not UTF-8 are kept as path escapes
+// (decodePath); a value meant as text reads them as Windows-1252 characters
+// through textOfPathBytes. Nothing when the file is missing, not an ordinary
+// file or unreadable.
 std::optional<IniDocument> loadIniFile(FileSystem& files, std::u16string_view path);
 
 // Reads an integer the way the profile reader does: optional blanks, an

@@ -1,5 +1,6 @@
 // The Linux file system behind the FileSystem interface: thin wrappers over
-// open, lseek, read, write and readdir. Every descriptor is close-on-exec.
+// open, lseek, read and readdir, and the safe replacement of
+// posix_file_replacement.h for writing. Every descriptor is close-on-exec.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "common/file_system.h"
+#include "common/posix_file_replacement.h"
 #include "common/text.h"
 
 namespace kismo {
@@ -67,28 +69,6 @@ class PosixInputFile final : public InputFile {
   Descriptor fd_;
 };
 
-class PosixOutputFile final : public OutputFile {
- public:
-  explicit PosixOutputFile(int fd) : fd_(fd) {}
-
-  bool write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const auto count = ::write(fd_.get(), bytes.data(), bytes.size());
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return fd_.fail(errno);
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-  }
-
-  bool close() override { return fd_.release() == 0 || fd_.fail(errno); }
-
-  std::u16string error() const override { return fd_.error(); }
-
- private:
-  Descriptor fd_;
-};
-
 bool isRegularPath(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -107,7 +87,7 @@ class PosixDirectoryListing final : public DirectoryListing {
       const std::string_view name = entry->d_name;
       if (name.empty() || name.front() == '.' || !name.ends_with(suffix_)) continue;
       if (entry->d_type == DT_REG || (entry->d_type != DT_DIR && isRegularPath(path_ + std::string(name)))) {
-        return decodeText(name);
+        return decodePath(name);
       }
     }
     return std::nullopt;
@@ -125,7 +105,7 @@ class PosixFileSystem final : public FileSystem {
     // Non-blocking, so that a FIFO put where a file was expected cannot
     // hold the caller in open() until some writer comes; for regular files
     // the flag changes nothing.
-    const int fd = ::open(encodeUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(encodePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       error = describeErrno(errno);
       return nullptr;
@@ -133,28 +113,28 @@ class PosixFileSystem final : public FileSystem {
     return std::make_unique<PosixInputFile>(fd);
   }
 
-  std::unique_ptr<OutputFile> openWrite(std::u16string_view path, std::u16string& error) override {
-    const int fd = ::open(encodeUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      error = describeErrno(errno);
-      return nullptr;
-    }
-    return std::make_unique<PosixOutputFile>(fd);
+  std::unique_ptr<OutputFile> openWrite(std::u16string_view path, WriteTarget target,
+                                        std::u16string& error) override {
+    return openPosixReplacement(encodePath(path), target, error);
   }
 
-  bool isOrdinaryFile(std::u16string_view path) override { return isRegularPath(encodeUtf8(path)); }
+  std::unique_ptr<FileLock> lockExclusive(std::u16string_view path, std::u16string& error) override {
+    return lockPosixFile(encodePath(path), error);
+  }
+
+  bool isOrdinaryFile(std::u16string_view path) override { return isRegularPath(encodePath(path)); }
 
   std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory,
                                               std::u16string_view suffix,
                                               std::u16string& error) override {
-    std::string path = encodeUtf8(directory);
+    std::string path = encodePath(directory);
     if (!path.empty() && path.back() != '/') path += '/';
     DIR* handle = ::opendir(path.empty() ? "." : path.c_str());
     if (handle == nullptr) {
       error = describeErrno(errno);
       return nullptr;
     }
-    return std::make_unique<PosixDirectoryListing>(handle, std::move(path), encodeUtf8(suffix));
+    return std::make_unique<PosixDirectoryListing>(handle, std::move(path), encodePath(suffix));
   }
 };
 

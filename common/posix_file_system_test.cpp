@@ -45,7 +45,7 @@ TEST(PosixFileSystem, ReportsErrorsWithTheSystemsWords) {
   EXPECT_FALSE(systemFileSystem().listFiles(u"/nonexistent/", u".dat", error));
   EXPECT_EQ(error, u"No such file or directory");
   EXPECT_FALSE(systemFileSystem().openRead(u"/nonexistent/x", error));
-  EXPECT_FALSE(systemFileSystem().openWrite(u"/nonexistent/x", error));
+  EXPECT_FALSE(systemFileSystem().openWrite(u"/nonexistent/x", WriteTarget::file, error));
   EXPECT_FALSE(systemFileSystem().isOrdinaryFile(u"/tmp"));
 }
 
@@ -72,7 +72,7 @@ TEST(PosixFileSystem, ReadsSeeksAndWritesWithoutLeakingDescriptors) {
   const auto path = u16(dir.file("out.txt"));
   std::u16string error;
   {
-    auto out = systemFileSystem().openWrite(path, error);
+    auto out = systemFileSystem().openWrite(path, WriteTarget::file, error);
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->write("hello world"));
     EXPECT_TRUE(out->close());

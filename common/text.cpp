@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kismo {
@@ -83,16 +84,21 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
 
-}  // namespace
+// The escape of a byte outside a valid UTF-8 sequence in a path.
+constexpr char16_t kByteEscape = 0xDC00;
 
-std::u16string decodeText(std::string_view bytes) {
+bool isByteEscape(char16_t c) { return c >= kByteEscape + 0x80 && c <= kByteEscape + 0xFF; }
+
+// Decodes UTF-8, giving each byte outside a valid sequence to `stray`.
+template <typename Stray>
+std::u16string decodeUtf8(std::string_view bytes, Stray stray) {
   std::u16string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
     char32_t codePoint = 0;
     std::size_t length = validSequenceLength(bytes, codePoint);
     if (length == 0) {
-      out.push_back(windows1252(static_cast<unsigned char>(bytes[0])));
+      out.push_back(stray(static_cast<unsigned char>(bytes[0])));
       length = 1;
     } else {
       appendUtf16(out, codePoint);
@@ -102,21 +108,81 @@ std::u16string decodeText(std::string_view bytes) {
   return out;
 }
 
-std::string encodeUtf8(std::u16string_view text) {
+// Encodes UTF-16 as UTF-8, giving each unpaired surrogate to `unpaired`,
+// which appends its bytes.
+template <typename Unpaired>
+std::string encodeUtf16(std::u16string_view text, Unpaired unpaired) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t codePoint = text[i];
     if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-      codePoint = 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      appendUtf8(out, 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00));
       ++i;
     } else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i])) {
-      codePoint = 0xFFFD;
+      unpaired(out, text[i]);
+    } else {
+      appendUtf8(out, text[i]);
     }
-    appendUtf8(out, codePoint);
   }
   return out;
 }
+
+// The length of the UTF-8 sequence that `lead` begins; 1 when it begins none.
+std::size_t declaredLength(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+std::u16string decodeText(std::string_view bytes) { return decodeUtf8(bytes, windows1252); }
+
+std::string encodeUtf8(std::u16string_view text) {
+  return encodeUtf16(text, [](std::string& out, char16_t) { appendUtf8(out, 0xFFFD); });
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto ascii = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    bytes.remove_prefix(static_cast<std::size_t>(ascii - bytes.begin()));
+    if (bytes.empty()) return true;
+    char32_t codePoint = 0;
+    const std::size_t length = validSequenceLength(bytes, codePoint);
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
+std::size_t decodableLength(std::string_view bytes) {
+  // Only a lead byte among the last three can begin a sequence that more
+  // bytes would finish; continuation bytes after it belong to it.
+  const std::size_t reach = std::min<std::size_t>(bytes.size(), 3);
+  for (std::size_t back = 1; back <= reach; ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if (isContinuation(byte)) continue;
+    return declaredLength(byte) > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+std::u16string decodePath(std::string_view bytes) {
+  return decodeUtf8(bytes, [](unsigned char byte) { return static_cast<char16_t>(kByteEscape + byte); });
+}
+
+std::string encodePath(std::u16string_view path) {
+  return encodeUtf16(path, [](std::string& out, char16_t unit) {
+    if (isByteEscape(unit)) {
+      out.push_back(static_cast<char>(unit - kByteEscape));
+    } else {
+      appendUtf8(out, 0xFFFD);
+    }
+  });
+}
+
+std::u16string textOfPathBytes(std::u16string_view path) { return decodeText(encodePath(path)); }
 
 std::u16string asciiToU16(std::string_view ascii) {
   return std::u16string(ascii.begin(), ascii.end());

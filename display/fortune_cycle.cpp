@@ -68,7 +68,7 @@ void FortuneCycle::ShowNextFortune() {
   if (!settings_.ShoKismo) {
     window().setEventSink(this);
     window().createWindow();
-    window().setFont(settings_.FontName, settings_.FontSize);
+    window().setFont(textOfPathBytes(settings_.FontName), settings_.FontSize);
     window().setTextColour(colourNumber(kFontColourIndex));
     window().setBackColour(colourNumber(kBackColourIndex));
   }
@@ -127,15 +127,12 @@ void FortuneCycle::SaveFortune(std::u16string_view text) {
       const SettingRow& row = kSettingRows[kPrependFileIndex];
       settings_.PrependFile = sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
     }
-    const auto prepend = readPrependText(environment_.files, settings_.PrependFile, error);
-    if (prepend) {
-      const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
-      const auto fallback = pathInDirectory(environment_.program.directory, row.fallback);
-      const auto path = given[kSaveFortuneFileIndex]
-                            ? settings_.SaveFortuneFile
-                            : sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, fallback);
-      if (writeLastFortune(environment_.files, path, *prepend, text, error)) return;
-    }
+    const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
+    const auto fallback = pathInDirectory(environment_.program.directory, row.fallback);
+    const auto path = given[kSaveFortuneFileIndex]
+                          ? settings_.SaveFortuneFile
+                          : sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, fallback);
+    if (saveLastFortune(environment_.files, path, settings_.PrependFile, text, error)) return;
   } catch (const std::bad_alloc&) {
     error = u"Out of memory";
   }

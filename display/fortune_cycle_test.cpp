@@ -235,7 +235,7 @@ TEST(FortuneCycleTest, SaveFailureShowsItsMessageAndTheCycleGoesOn) {
     };
     k.dir.write("folder/x", "");
     k.dir.write("head.txt", "head");
-    if (c.unreadablePrepend) k.files.unreadable = k.path("head.txt");
+    if (c.unreadablePrepend) k.files.failOpening[k.path("head.txt")] = u"Permission denied";
     k.writeIni("[Kismo]\nFortuneDir=/f\nAutoExit=1\n" + expand(c.iniLine));
     k.dir.write("LastFort.txt", "old\r\n");
     k.server().queue(u"fortune");

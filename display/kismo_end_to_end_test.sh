@@ -101,6 +101,30 @@ if [[ -x "$build/regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/
   kismo -FD="$work/no fortunes here"
   check "failed draw status" "$status" 1
   [[ "$err" == "Kismo: ZELNOR: "* ]] || { echo "FAIL failed draw message: $err"; failures=$((failures + 1)); }
+
+  # Paths are bytes: a fortune folder and a save file whose names are not
+  # UTF-8 are the very files named.
+  odd=$'\xff\xfe'
+  cp -r "$work/fortunes" "$work/fortunes$odd"
+  kismo -FD="$work/fortunes$odd" -SFF="$work/saved/out$odd.txt"
+  check "names that are not UTF-8" "$status $(content "$work/saved/out$odd.txt")" "0 $fortune|"
+
+  # A FIFO as the save file is refused at once, never waited on.
+  mkfifo "$work/saved/fifo"
+  kismo_at timeout 20 "$work/app/kismo" -SFF="$work/saved/fifo"
+  check "FIFO as the save file" "$status $err" \
+    "1 Kismo: An error occured in SaveFortune! Cannot create \"$work/saved/fifo\": a FIFO, not a regular file"
+
+  # A prepend file far larger than memory allows is copied through in pieces.
+  # (The address sanitizer reserves more address space than any such limit.)
+  if [[ -z "${ASAN_OPTIONS:-}" ]]; then
+    yes 'A line of a very long prepend file.' | head -c 600000000 >"$work/big-head.txt"
+    (ulimit -v 200000 && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/app/kismo" \
+      -PF="$work/big-head.txt" -SFF="$work/saved/big.txt" >/dev/null 2>"$work/err")
+    check "600 MB prepend within 200 MB of address space" "$? $(cat "$work/err")" "0 "
+    check "600 MB prepend saved whole" "$(stat -c %s "$work/saved/big.txt")" $((600000000 + 2 + ${#fortune}))
+    rm -f "$work/big-head.txt" "$work/saved/big.txt"
+  fi
 else
   # The build makes both and the setup installs strfile: one missing is a fault.
   echo "FAIL the hidden-mode draw needs regsvr, libzelnor.so and strfile"

@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   using namespace kismo;
   std::vector<std::u16string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(decodeText(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(decodePath(argv[i]));
 
   switch (findInformationRequest(arguments)) {
     case InformationRequest::kHelp:

@@ -15,6 +15,7 @@
 #include "display/program_messages.h"
 #include "display/settings_loader.h"
 #include "hosting/bstr.h"
+#include "testing/counting_file_system.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::testing {
@@ -159,31 +160,6 @@ class FakeFortuneFactory final : public FortuneFactory {
   std::optional<std::u16string> failure;
 };
 
-// The real file system, except that reading `unreadable` fails.
-class FaultyFileSystem final : public FileSystem {
- public:
-  std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override {
-    if (path == unreadable) {
-      error = u"Permission denied";
-      return nullptr;
-    }
-    return real_.openRead(path, error);
-  }
-  std::unique_ptr<OutputFile> openWrite(std::u16string_view path, std::u16string& error) override {
-    return real_.openWrite(path, error);
-  }
-  bool isOrdinaryFile(std::u16string_view path) override { return real_.isOrdinaryFile(path); }
-  std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory, std::u16string_view suffix,
-                                              std::u16string& error) override {
-    return real_.listFiles(directory, suffix, error);
-  }
-
-  std::u16string unreadable;
-
- private:
-  FileSystem& real_ = systemFileSystem();
-};
-
 // A program directory in a temporary folder (the program is "kismo" there),
 // with the fakes wired into an environment.
 class KismoHarness {
@@ -233,7 +209,7 @@ class KismoHarness {
   FakeFortune& server() { return factory.fortune; }
 
   TempDir dir;
-  FaultyFileSystem files;
+  CountingFileSystem files;  // the real file system, with refusals on request
   FileProfileReader profile{files};
   FakeWindowSource windows;
   FakeFortuneFactory factory;

@@ -1,6 +1,7 @@
 #include "display/last_fortune_file.h"
 
 #include <array>
+#include <memory>
 
 #include "common/file_system.h"
 #include "common/text.h"
@@ -14,45 +15,76 @@ std::u16string describe(std::u16string_view action, std::u16string_view path,
          std::u16string(reason);
 }
 
+// Copies the prepend text into `out` as UTF-8, piece by piece, and ends it
+// with CR LF when it is not empty.
+class PrependCopy {
+ public:
+  PrependCopy(InputFile& in, OutputFile& out) : in_(in), out_(out) {}
+
+  enum class Result { copied, readFailed, writeFailed };
+
+  Result run() {
+    std::array<char, 64 * 1024> buffer;
+    std::string pending;  // an unfinished UTF-8 sequence at the end of a piece
+    for (;;) {
+      const auto count = in_.read(buffer.data(), buffer.size());
+      if (count < 0) return Result::readFailed;
+      std::string_view piece(buffer.data(), static_cast<std::size_t>(count));
+      const auto nul = piece.find('\0');
+      const bool last = count == 0 || nul != std::string_view::npos;
+      pending += piece.substr(0, nul);
+      const auto ready = last ? pending.size() : decodableLength(pending);
+      if (!emit(std::string_view(pending).substr(0, ready))) return Result::writeFailed;
+      pending.erase(0, ready);
+      if (last) break;
+    }
+    return wroteAny_ && !out_.write("\r\n") ? Result::writeFailed : Result::copied;
+  }
+
+ private:
+  bool emit(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    wroteAny_ = true;
+    // Valid UTF-8 is already what the conversion would write.
+    return isValidUtf8(bytes) ? out_.write(bytes) : out_.write(encodeUtf8(decodeText(bytes)));
+  }
+
+  InputFile& in_;
+  OutputFile& out_;
+  bool wroteAny_ = false;
+};
+
 }  // namespace
 
-std::optional<std::u16string> readPrependText(FileSystem& files, std::u16string_view path,
-                                              std::u16string& error) {
-  if (path.empty() || !files.isOrdinaryFile(path)) return std::u16string();
+bool saveLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prependPath,
+                     std::u16string_view fortune, std::u16string& error) {
   std::u16string reason;
-  const auto file = files.openRead(path, reason);
-  if (!file) {
-    error = describe(u"Cannot open", path, reason);
-    return std::nullopt;
-  }
-  std::string bytes;
-  std::array<char, 64 * 1024> buffer;
-  for (;;) {
-    const auto count = file->read(buffer.data(), buffer.size());
-    if (count < 0) {
-      error = describe(u"Cannot read", path, file->error());
-      return std::nullopt;
+  std::unique_ptr<InputFile> prepend;
+  if (!prependPath.empty() && files.isOrdinaryFile(prependPath)) {
+    prepend = files.openRead(prependPath, reason);
+    if (!prepend) {
+      error = describe(u"Cannot open", prependPath, reason);
+      return false;
     }
-    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
-    const auto nul = chunk.find('\0');
-    bytes += chunk.substr(0, nul);
-    if (count == 0 || nul != std::string_view::npos) break;
   }
-  return decodeText(bytes);
-}
-
-bool writeLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prepend,
-                      std::u16string_view fortune, std::u16string& error) {
-  std::u16string reason;
-  const auto file = files.openWrite(path, reason);
+  const auto file = files.openWrite(path, WriteTarget::fileOrDevice, reason);
   if (!file) {
     error = describe(u"Cannot create", path, reason);
     return false;
   }
-  std::string content;
-  if (!prepend.empty()) content = encodeUtf8(prepend) + "\r\n";
-  content += encodeUtf8(fortune) + "\r\n";
-  if (!file->write(content) || !file->close()) {
+  if (prepend) {
+    switch (PrependCopy(*prepend, *file).run()) {
+      case PrependCopy::Result::copied:
+        break;
+      case PrependCopy::Result::readFailed:
+        error = describe(u"Cannot read", prependPath, prepend->error());
+        return false;
+      case PrependCopy::Result::writeFailed:
+        error = describe(u"Cannot write", path, file->error());
+        return false;
+    }
+  }
+  if (!file->write(encodeUtf8(fortune) + "\r\n") || !file->close()) {
     error = describe(u"Cannot write", path, file->error());
     return false;
   }

@@ -3,7 +3,6 @@
 // ends, replaced at every cycle.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,18 +10,15 @@ namespace kismo {
 
 class FileSystem;
 
-// The prepend text: the bytes of the file at `path` up to, not including,
-// its first NUL byte (all of them when it holds none), decoded as text.
-// Empty when `path` is empty or names no ordinary file. Nothing when the
-// file cannot be read, with `error` saying why.
-std::optional<std::u16string> readPrependText(FileSystem& files, std::u16string_view path,
-                                              std::u16string& error);
-
-// Replaces the file at `path` with the prepend text and CR LF (only when
-// that text is not empty), then the fortune and CR LF. False on failure,
-// with `error` saying why; the file then holds what was written up to the
-// failure.
-bool writeLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prepend,
-                      std::u16string_view fortune, std::u16string& error);
+// Replaces the file at `path` with the prepend text and CR LF (only when that
+// text is not empty), then the fortune and CR LF: whole, or not at all (see
+// FileSystem::openWrite; a character device such as /dev/stdout is written
+// directly). The prepend text is the bytes of the file at `prependPath` up
+// to, not including, its first NUL byte, decoded as text; none when
+// `prependPath` is empty or names no ordinary file. It is copied through in
+// pieces, so a prepend file of any size costs the same memory. False on
+// failure, with `error` saying why; the file at `path` is then as it was.
+bool saveLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prependPath,
+                     std::u16string_view fortune, std::u16string& error);
 
 }  // namespace kismo

@@ -25,7 +25,7 @@ ProgramLocation programLocationOf(std::u16string_view executablePath) {
 ProgramLocation currentProgramLocation() {
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return programLocationOf(decodeText(error ? std::string("./kismo") : executable.string()));
+  return programLocationOf(decodePath(error ? std::string("./kismo") : executable.string()));
 }
 
 std::u16string pathInDirectory(std::u16string_view directory, std::u16string_view name) {

@@ -130,13 +130,15 @@ TEST(SettingsLoaderTest, IniFileEdgeCases) {
       {"non-numbers read as 0", "[Kismo]\nFortuneDir=/f\nFortuneLen=abc\nAutoExit=yes\n", "/f", 0, false},
       {"negative Boolean is on", "[Kismo]\nFortuneDir=/f\nAutoExit=-1\nFortuneLen=-5\n", "/f", -5, true},
       {"huge Boolean stays on", "[Kismo]\nFortuneDir=/f\nAutoExit=99999999999999999999\n", "/f", 160, true},
-      {"binary bytes", "[Kismo]\nFortuneDir=/\xff\x01\x00z\n"s, "/\xc3\xbf\x01\x00z"s, 160, false},
+      {"bytes that are not UTF-8 kept as they are", "[Kismo]\nFortuneDir=/\xff\x01\x00z\n"s, "/\xff\x01\x00z"s,
+       160, false},
+      {"byte-order mark", "\xEF\xBB\xBF[Kismo]\nFortuneDir=/f\nAutoExit=1\n", "/f", 160, true},
   };
   for (const auto& c : cases) {
     KismoHarness k;
     k.writeIni(c.ini);
     EXPECT_EQ(k.loadSettings(), std::nullopt) << c.label;
-    EXPECT_EQ(narrow(k.settings.FortuneDir), c.fortuneDir) << c.label;
+    EXPECT_EQ(encodePath(k.settings.FortuneDir), c.fortuneDir) << c.label;
     EXPECT_EQ(k.settings.FortuneLen, c.fortuneLen) << c.label;
     EXPECT_EQ(k.settings.AutoExit, c.autoExit) << c.label;
   }

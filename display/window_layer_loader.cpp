@@ -58,7 +58,7 @@ WindowLayer* openPlugin(const std::string& path) {
 
 WindowLayer* openWindowLayer(std::u16string_view programDirectory) {
   for (const auto& name : pluginNames()) {
-    if (WindowLayer* layer = openPlugin(encodeUtf8(pathInDirectory(std::u16string(programDirectory), name)))) {
+    if (WindowLayer* layer = openPlugin(encodePath(pathInDirectory(std::u16string(programDirectory), name)))) {
       return layer;
     }
   }

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "hosting/guid_text.h"
 #include "hosting/hresult_text.h"
+#include "hosting/library_trust.h"
 #include "hosting/registry.h"
 
 namespace kismo::hosting {
@@ -47,7 +48,11 @@ const LoadedLibrary* loadLibrary(const std::u16string& path, std::u16string& err
     error = u"The component library " + path + u" does not exist";
     return nullptr;
   }
-  void* handle = ::dlopen(encodeUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (const auto untrusted = untrustedLibraryReason(path)) {
+    error = u"The component library " + path + u" is not loaded: " + *untrusted;
+    return nullptr;
+  }
+  void* handle = ::dlopen(encodePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     error = u"The component library " + path + u" cannot be loaded: " + dlerrorText();
     return nullptr;

@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "hosting/sample/sample_interface.h"
 #include "hosting/self_registration.h"
-#include "hosting/test_support.h"
+#include "testing/component_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::hosting {

@@ -8,6 +8,7 @@
 #include "common/file_system.h"
 #include "common/text.h"
 #include "hosting/module_locks.h"
+#include "hosting/registration_report.h"
 
 namespace kismo::hosting {
 namespace {
@@ -21,7 +22,7 @@ std::optional<std::u16string> thisLibraryPath() {
   std::error_code failed;
   const auto path = std::filesystem::absolute(info.dli_fname, failed).lexically_normal();
   if (failed) return std::nullopt;
-  return decodeText(path.string());
+  return decodePath(path.string());
 }
 
 std::u16string versionText(const ComponentDescription& component) {
@@ -38,9 +39,9 @@ abi::HRESULT updateRegistry(const ComponentDescription& component, RegistryUpdat
     const auto library = thisLibraryPath();
     if (!library) return abi::E_FAIL;
     std::u16string error;
-    return update(systemFileSystem(), registryPath(), registrationOf(component, *library), error)
-               ? abi::S_OK
-               : abi::E_FAIL;
+    if (update(systemFileSystem(), registryPath(), registrationOf(component, *library), error)) return abi::S_OK;
+    reportRegistrationFailure(error);
+    return abi::E_FAIL;
   } catch (const std::bad_alloc&) {
     return abi::E_OUTOFMEMORY;
   } catch (...) {

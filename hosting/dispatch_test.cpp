@@ -8,8 +8,8 @@
 #include "hosting/error_description.h"
 #include "hosting/sample/sample_interface.h"
 #include "hosting/self_registration.h"
-#include "hosting/test_support.h"
 #include "hosting/variant.h"
+#include "testing/component_test_support.h"
 
 namespace kismo::hosting {
 namespace {

@@ -10,8 +10,8 @@
 #include "common/text.h"
 #include "hosting/embedded_data.h"
 #include "hosting/sample/sample_interface.h"
-#include "hosting/test_support.h"
 #include "hosting/type_library.h"
+#include "testing/component_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace kismo::hosting {

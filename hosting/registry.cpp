@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/atomic_file.h"
 #include "common/file_system.h"
 #include "common/ini_document.h"
 #include "common/text.h"
@@ -26,22 +25,47 @@ std::string homeDirectory() {
   return "/";
 }
 
+bool registryExists(std::u16string_view registry) {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::path(encodePath(registry)), ignored);
+}
+
+std::u16string unreadableRegistry(std::u16string_view registry) {
+  return std::u16string(registry) + u": the registry exists but cannot be read";
+}
+
 // The registry as it stands: empty when the file does not exist yet, nothing
 // when it exists but cannot be read.
 std::optional<IniDocument> loadForUpdate(FileSystem& files, std::u16string_view registry,
                                          std::u16string& error) {
-  std::error_code ignored;
-  if (!std::filesystem::exists(std::filesystem::path(encodeUtf8(registry)), ignored)) {
-    return IniDocument{};
-  }
+  if (!registryExists(registry)) return IniDocument{};
   auto document = loadIniFile(files, registry);
-  if (!document) error = std::u16string(registry) + u": the registry exists but cannot be read";
+  if (!document) error = unreadableRegistry(registry);
   return document;
 }
 
-bool store(const IniDocument& document, std::u16string_view registry, std::u16string& error) {
-  return replaceFileAtomically(registry, encodeUtf8(document.toText()), error);
+bool store(FileSystem& files, const IniDocument& document, std::u16string_view registry,
+           std::u16string& error) {
+  std::u16string why;
+  const auto file = files.openWrite(registry, WriteTarget::file, why);
+  if (file && file->write(encodePath(document.toText())) && file->close()) return true;
+  error = std::u16string(registry) + u": " + (file ? file->error() : why);
+  return false;
 }
+
+// Holds the registry's lock, so that writers that read, change and replace
+// it at the same time keep each other's entries.
+std::unique_ptr<FileLock> lockForUpdate(FileSystem& files, std::u16string_view registry,
+                                        std::u16string& error) {
+  if (registryExists(registry) && !files.isOrdinaryFile(registry)) {
+    error = unreadableRegistry(registry);
+    return nullptr;
+  }
+  auto lock = files.lockExclusive(registry, error);
+  if (!lock) error = std::u16string(registry) + u": " + error;
+  return lock;
+}
+
 
 // Removes every section called `name`; true when one was there.
 bool removeSections(IniDocument& document, std::u16string_view name) {
@@ -69,7 +93,7 @@ bool fitsOnOneLine(const ClassRegistration& entry) {
 
 std::u16string registryPath() {
   if (const char* path = std::getenv("KISMO_REGISTRY"); path != nullptr && *path != '\0') {
-    return decodeText(path);
+    return decodePath(path);
   }
   std::string base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
@@ -77,7 +101,7 @@ std::u16string registryPath() {
   } else {
     base = homeDirectory() + "/.local/share";
   }
-  return decodeText(base + "/kismo/registry.ini");
+  return decodePath(base + "/kismo/registry.ini");
 }
 
 bool registerClass(FileSystem& files, std::u16string_view registry,
@@ -86,6 +110,10 @@ bool registerClass(FileSystem& files, std::u16string_view registry,
     error = u"Cannot register " + entry.progId + u": a name or path holds a line break";
     return false;
   }
+  std::error_code folderError;
+  std::filesystem::create_directories(std::filesystem::path(encodePath(registry)).parent_path(), folderError);
+  const auto lock = lockForUpdate(files, registry, error);
+  if (!lock) return false;
   auto document = loadForUpdate(files, registry, error);
   if (!document) return false;
   const auto classId = guidToU16(entry.classId);
@@ -104,13 +132,14 @@ bool registerClass(FileSystem& files, std::u16string_view registry,
                        {u"HelpText", entry.helpText},
                        {u"Version", entry.typeLibraryVersion},
                        {u"File", entry.libraryPath}}});
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(encodeUtf8(registry)).parent_path(), ignored);
-  return store(*document, registry, error);
+  return store(files, *document, registry, error);
 }
 
 bool unregisterClass(FileSystem& files, std::u16string_view registry,
                      const ClassRegistration& entry, std::u16string& error) {
+  if (!registryExists(registry)) return true;
+  const auto lock = lockForUpdate(files, registry, error);
+  if (!lock) return false;
   auto document = loadForUpdate(files, registry, error);
   if (!document) return false;
   const auto progId = progIdSection(entry.progId);
@@ -119,7 +148,7 @@ bool unregisterClass(FileSystem& files, std::u16string_view registry,
   if (namedClass && parseGuid(*namedClass) == entry.classId) changed |= removeSections(*document, progId);
   changed |= removeSections(*document, classSection(entry.classId));
   changed |= removeSections(*document, typeLibrarySection(entry.typeLibraryId));
-  return !changed || store(*document, registry, error);
+  return !changed || store(files, *document, registry, error);
 }
 
 abi::HRESULT findClass(FileSystem& files, std::u16string_view registry,

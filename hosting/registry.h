@@ -15,8 +15,10 @@
 //   Version=1.0
 //   File=/absolute/path/libzelnor.so
 //
-// Writers replace the file atomically and keep every section that is not
-// theirs, in its order.
+// Writers hold the registry's lock (FileSystem::lockExclusive) while they
+// read, change and replace it, replace it whole (a registry that
+// is a symbolic link is replaced where the link leads) and keep every
+// section that is not theirs, in its order.
 #pragma once
 
 #include <optional>

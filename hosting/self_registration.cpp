@@ -7,6 +7,8 @@
 #include "common/file_system.h"
 #include "common/text.h"
 #include "hosting/hresult_text.h"
+#include "hosting/library_trust.h"
+#include "hosting/registration_report.h"
 #include "hosting/registry.h"
 #include "hosting/type_library.h"
 
@@ -15,8 +17,8 @@ namespace {
 
 std::u16string absolutePath(std::u16string_view path) {
   std::error_code ignored;
-  const auto absolute = std::filesystem::absolute(encodeUtf8(path), ignored).lexically_normal();
-  return decodeText(absolute.string());
+  const auto absolute = std::filesystem::absolute(encodePath(path), ignored).lexically_normal();
+  return decodePath(absolute.string());
 }
 
 }  // namespace
@@ -28,7 +30,11 @@ abi::HRESULT runSelfRegistration(std::u16string_view path, RegistrationAction ac
     error = u"Not a self-registering library: " + error;
     return abi::E_FAIL;
   }
-  void* handle = ::dlopen(encodeUtf8(library).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (const auto untrusted = untrustedLibraryReason(library)) {
+    error = library + u" is not loaded: " + *untrusted;
+    return abi::E_FAIL;
+  }
+  void* handle = ::dlopen(encodePath(library).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
     error = library + u" cannot be loaded: " + decodeText(why == nullptr ? "unknown error" : why);
@@ -41,10 +47,12 @@ abi::HRESULT runSelfRegistration(std::u16string_view path, RegistrationAction ac
   if (entry == nullptr) {
     error = library + u" does not export " + asciiToU16(name);
   } else {
+    takeReportedRegistrationFailure();
     result = entry();
+    const std::u16string reason = takeReportedRegistrationFailure();
     if (abi::failed(result)) {
-      error = asciiToU16(name) + u" of " + library + u" failed with " + describeHresult(result) +
-              u" (registry " + registryPath() + u")";
+      error = asciiToU16(name) + u" of " + library + u" failed: " +
+              (reason.empty() ? describeHresult(result) + u" (registry " + registryPath() + u")" : reason);
     }
   }
   ::dlclose(handle);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "common/text.h"
 #include "server/fortune_reader.h"
 #include "server/index_file.h"
 #include "server/rotation.h"
@@ -109,14 +111,19 @@ FortuneDraw::Outcome FortuneDraw::readFortune(const LuckyPick& pick, std::u16str
     sLastError_ = missingTextMessage(rec);
     return Outcome::failed;
   }
-  const std::int32_t offset = lGetFortuneOffset(files, rec, pick.n);
+  const auto offset = fortuneOffsetForDraw(files, rec, pick.n);
+  if (!offset) {
+    fail(u"Cannot read " + rec.sDatFile + u": the offset of fortune " + asciiToU16(std::to_string(pick.n)) +
+         u" is negative");
+    return Outcome::failed;
+  }
   std::u16string error;
   const auto file = files.openRead(rec.sTextFile, error);
   if (!file) {
     fail(error);
     return Outcome::failed;
   }
-  if (!file->seek(offset)) {
+  if (!file->seek(*offset)) {
     fail(file->error());
     return Outcome::failed;
   }

@@ -15,10 +15,11 @@
 #include "server/fortune.h"
 #include "server/index_file.h"
 #include "server/rotation.h"
-#include "server/testing/fortune_database.h"
-#include "server/testing/server_fakes.h"
+#include "testing/callback_yield.h"
+#include "testing/fortune_database.h"
 #include "testing/fuzz_check.h"
 #include "testing/memory_file_system.h"
+#include "testing/scripted_random.h"
 
 namespace {
 

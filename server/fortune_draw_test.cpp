@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "server/index_file.h"
-#include "server/testing/fortune_database.h"
-#include "server/testing/server_fakes.h"
+#include "testing/fake_server_environment.h"
+#include "testing/fortune_database.h"
 
 namespace kismo {
 namespace {
@@ -176,7 +176,10 @@ TEST(FortuneDraw, BrokenFilesEndTheDrawWithTheirMessage) {
        [&](auto& files) { files.failOpening[text16] = u"Permission denied"; },
        u"ZELNOR: An error occured in bGetFortune! Permission denied"},
       {"negative offset", [&](auto&) { testing::patchFile(path + ".dat", testing::kTableAt, testing::netLong(-5)); },
-       u"ZELNOR: An error occured in bGetFortune! Invalid argument"},
+       u"ZELNOR: An error occured in bGetFortune! Cannot read " + text16 + u".dat: the offset of fortune 1 is negative"},
+      {"offset 80 00 00 00, which sign and magnitude read as 0",
+       [&](auto&) { testing::patchFile(path + ".dat", testing::kTableAt, std::string("\x80\0\0\0", 4)); },
+       u"ZELNOR: An error occured in bGetFortune! Cannot read " + text16 + u".dat: the offset of fortune 1 is negative"},
   };
   const auto pristineIndex = testing::readFile(path + ".dat");
   for (const auto& c : cases) {

@@ -19,8 +19,8 @@
 
 #include "common/text.h"
 #include "server/fortune.h"
-#include "server/testing/fortune_database.h"
-#include "server/testing/server_fakes.h"
+#include "testing/fake_server_environment.h"
+#include "testing/fortune_database.h"
 #include "testing/memory_file_system.h"
 
 namespace kismo {

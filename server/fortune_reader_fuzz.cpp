@@ -12,7 +12,7 @@
 #include "common/text.h"
 #include "server/fortune_reader.h"
 #include "server/rotation.h"
-#include "server/testing/fortune_database.h"
+#include "testing/fortune_database.h"
 #include "testing/fuzz_check.h"
 #include "testing/memory_file_system.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "server/testing/fortune_database.h"
-#include "server/testing/server_fakes.h"
+#include "testing/fake_server_environment.h"
+#include "testing/fortune_database.h"
 
 namespace kismo {
 namespace {

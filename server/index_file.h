@@ -44,4 +44,11 @@ bool bReadDatHeader(FileSystem& files, FortuneFileRec& rec);
 // rec.sDatFile, or 0 when the entry cannot be read.
 std::int32_t lGetFortuneOffset(FileSystem& files, const FortuneFileRec& rec, std::int32_t n);
 
+// The offset as the draw takes it: that of lGetFortuneOffset, or nothing
+// when the entry's top bit is set. No text offset is negative as a signed
+// 32-bit number, and sign and magnitude would read 80 00 00 00 as 0, the
+// offset of another fortune.
+std::optional<std::int32_t> fortuneOffsetForDraw(FileSystem& files, const FortuneFileRec& rec,
+                                                 std::int32_t n);
+
 }  // namespace kismo

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "server/testing/fortune_database.h"
+#include "testing/fortune_database.h"
 
 namespace kismo {
 namespace {

@@ -60,17 +60,23 @@ class MemoryInputFile final : public InputFile {
 
 class MemoryOutputFile final : public OutputFile {
  public:
-  MemoryOutputFile(std::string& bytes, int& openFiles) : bytes_(bytes), open_(openFiles) {}
+  MemoryOutputFile(MemoryFileSystem& files, std::u16string path, int& openFiles)
+      : files_(files), path_(std::move(path)), open_(openFiles) {}
 
   bool write(std::string_view bytes) override {
     bytes_.append(bytes);
     return true;
   }
-  bool close() override { return true; }
+  bool close() override {
+    files_.add(path_, std::move(bytes_));
+    return true;
+  }
   std::u16string error() const override { return {}; }
 
  private:
-  std::string& bytes_;
+  MemoryFileSystem& files_;
+  std::u16string path_;
+  std::string bytes_;
   OpenFileCount open_;
 };
 
@@ -114,9 +120,13 @@ std::unique_ptr<InputFile> MemoryFileSystem::openRead(std::u16string_view path, 
   return std::make_unique<MemoryInputFile>(found->second, openFiles_);
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::openWrite(std::u16string_view path, std::u16string&) {
-  File& file = add(path, {});
-  return std::make_unique<MemoryOutputFile>(*file.bytes, openFiles_);
+std::unique_ptr<OutputFile> MemoryFileSystem::openWrite(std::u16string_view path, WriteTarget,
+                                                        std::u16string&) {
+  return std::make_unique<MemoryOutputFile>(*this, std::u16string(path), openFiles_);
+}
+
+std::unique_ptr<FileLock> MemoryFileSystem::lockExclusive(std::u16string_view, std::u16string&) {
+  return std::make_unique<FileLock>();
 }
 
 bool MemoryFileSystem::isOrdinaryFile(std::u16string_view path) { return files.contains(path); }

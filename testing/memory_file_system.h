@@ -26,7 +26,11 @@ class MemoryFileSystem final : public FileSystem {
   void remove(std::u16string_view path);
 
   std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override;
-  std::unique_ptr<OutputFile> openWrite(std::u16string_view path, std::u16string& error) override;
+  // The new contents take the file's place when the output file is closed.
+  std::unique_ptr<OutputFile> openWrite(std::u16string_view path, WriteTarget target,
+                                        std::u16string& error) override;
+  // Every lock is granted at once: a file system in memory has one user.
+  std::unique_ptr<FileLock> lockExclusive(std::u16string_view path, std::u16string& error) override;
   bool isOrdinaryFile(std::u16string_view path) override;
   std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory, std::u16string_view suffix,
                                               std::u16string& error) override;

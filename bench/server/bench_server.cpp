@@ -19,7 +19,7 @@
 #include "server/fortune_catalogue.h"
 #include "server/fortune_draw.h"
 #include "server/index_file.h"
-#include "server/testing/fortune_database.h"
+#include "testing/fortune_database.h"
 
 namespace kismo {
 namespace {

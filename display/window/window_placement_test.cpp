@@ -2,29 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "display/window/fake_fortune_form.h"
+#include "testing/scripted_random.h"
 
 namespace kismo {
 namespace {
 
 using testing::FakeFortuneForm;
 using testing::FakeFortuneScreen;
-
-class ScriptedRandom : public RandomSource {
- public:
-  explicit ScriptedRandom(std::deque<double> values) : values_(std::move(values)) {}
-  void seedFromClock() override {}
-  double next() override {
-    const double value = values_.front();
-    values_.pop_front();
-    return value;
-  }
-
- private:
-  std::deque<double> values_;
-};
+using testing::ScriptedRandom;
 
 TEST(PlacementModeFor, MatchesTheTwoModesInAnyCaseAndNothingElse) {
   const std::pair<std::u16string, PlacementMode> cases[] = {
@@ -57,10 +43,11 @@ TEST(PlacementFor, PutsTheFormAgainstTheTaskbarsInnerEdgeCentredAlongIt) {
   for (const auto& c : cases) {
     FakeFortuneScreen screen;
     screen.taskbar = c.bar;
-    ScriptedRandom random({});
+    ScriptedRandom random(std::deque<double>{0.125});
     const TwipPoint at = placementFor(PlacementMode::kAppBar, 3000, 1500, screen, random);
     EXPECT_DOUBLE_EQ(at.left, c.leftPixels * 15) << c.side;
     EXPECT_DOUBLE_EQ(at.top, c.topPixels * 15) << c.side;
+    EXPECT_EQ(random.next(), 0.125) << c.side;  // the panel's side draws no number
   }
 }
 
@@ -89,7 +76,7 @@ TEST(PlaceFortuneWindow, MovesThenRaisesIntoTheTopmostBandThenShows) {
   form.outerWidth = 3000;
   form.outerHeight = 1500;
   FakeFortuneScreen screen;
-  ScriptedRandom random({});
+  ScriptedRandom random;
   placeFortuneWindow(form, screen, u"appbar", random);
   EXPECT_EQ(form.calls, (std::vector<std::string>{"move", "topmost", "show"}));
   EXPECT_DOUBLE_EQ(form.left, 3300);

@@ -158,6 +158,15 @@ fi
 # The window layer starts no D-Bus session bus: it does not even link D-Bus.
 ldd "$build/libkismo-x11.so" | grep -q dbus && fail "the window layer links D-Bus"
 
+# HiDPI: the desktop's Xft.dpi of 192 makes the same text in the same
+# points twice as large; the frame stays 3 pixels.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t192\n'
+read -r w12hi h12hi <<<"$(size_of 'Font test' 9)"
+xprop -root -remove RESOURCE_MANAGER
+(((w12hi - 6) - 2 * (w12pt - 6) <= 2 && 2 * (w12pt - 6) - (w12hi - 6) <= 2)) ||
+  fail "at 192 dots per inch the text is $w12hi wide, at 96 $w12pt"
+((h12hi - 6 >= 2 * (h12pt - 6) - 2)) || fail "at 192 dots per inch the text is $h12hi high, at 96 $h12pt"
+
 # The text colour on the labels and the back colour inside the frame: OLE
 # colours are blue-green-red, so 0x0000FF is red and 0x00FF00 green.
 run_check colours --text="IIII" --fore=0x00FF00 --back=0x0000FF

@@ -1,6 +1,6 @@
 // libzelnor.so as its clients see it: loaded through the registry, used
 // through the `_Fortune` slots and by name, on real fortune databases made
-// by strfile (see server/testing/fortune_database.h).
+// in process (see testing/fortune_database.h).
 #include <dlfcn.h>
 
 #include <array>
@@ -17,12 +17,12 @@
 #include "hosting/component_loader.h"
 #include "hosting/error_description.h"
 #include "hosting/self_registration.h"
-#include "hosting/test_support.h"
 #include "hosting/type_library.h"
 #include "hosting/variant.h"
 #include "server/fortune_interface.h"
-#include "server/testing/fortune_database.h"
-#include "server/testing/server_fakes.h"
+#include "testing/component_test_support.h"
+#include "testing/fortune_database.h"
+#include "testing/scripted_random.h"
 
 namespace kismo {
 namespace {

@@ -7,9 +7,9 @@
 #include "hosting/bstr.h"
 #include "hosting/component_loader.h"
 #include "hosting/self_registration.h"
-#include "hosting/test_support.h"
 #include "server/fortune_interface.h"
-#include "server/testing/fortune_database.h"
+#include "testing/component_test_support.h"
+#include "testing/fortune_database.h"
 #include "testing/memory_in_use.h"
 
 namespace kismo {

@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "tools/fortune_index/index_encoding.h"
 #include "tools/fortune_index/index_file.h"
-#include "tools/fortune_index/replace_file.h"
+#include "tools/fortune_index/replace_link.h"
 
 namespace kismo::fortune_index {
 namespace {
@@ -19,20 +19,20 @@ namespace fs = std::filesystem;
 std::optional<std::vector<std::string>> indexNames(FileSystem& files, const std::string& directory,
                                                    std::string& error) {
   std::u16string why;
-  auto listing = files.listFiles(decodeText(directory), u".dat", why);
+  auto listing = files.listFiles(decodePath(directory), u".dat", why);
   if (!listing) {
     error = encodeUtf8(why);
     return std::nullopt;
   }
   std::vector<std::string> names;
-  while (auto name = listing->nextName()) names.push_back(encodeUtf8(*name));
+  while (auto name = listing->nextName()) names.push_back(encodePath(*name));
   std::sort(names.begin(), names.end());
   return names;
 }
 
 std::optional<IndexHeader> readHeader(FileSystem& files, const std::string& path) {
   std::u16string why;
-  auto file = files.openRead(decodeText(path), why);
+  auto file = files.openRead(decodePath(path), why);
   if (!file) return std::nullopt;
   std::string bytes(kIndexHeaderSize, '\0');
   std::size_t filled = 0;
@@ -78,7 +78,7 @@ class Importer {
  private:
   bool importOne(const std::string& name) {
     const fs::path text = source_ / name;
-    if (name.empty() || !files_.isOrdinaryFile(decodeText(text.string()))) {
+    if (name.empty() || !files_.isOrdinaryFile(decodePath(text.string()))) {
       return skip(name + ".dat", "no text file beside it");
     }
     const auto header = readHeader(files_, text.string() + ".dat");
@@ -93,7 +93,7 @@ class Importer {
     if (!replaceSymlink(link.string(), text.string(), error)) {
       return failure("cannot link " + link.string() + ": " + error);
     }
-    if (!writeIndexFile(*index, link.string() + ".dat", error)) return failure(error);
+    if (!writeIndexFile(files_, *index, link.string() + ".dat", error)) return failure(error);
 
     ++imported_;
     fortunes_ += index->count();

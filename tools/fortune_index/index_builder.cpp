@@ -9,7 +9,7 @@ IndexBuilder::IndexBuilder(char delimiter) : delimiter_(delimiter) {
 }
 
 bool IndexBuilder::add(std::string_view bytes) {
-  if (position_ + bytes.size() > UINT32_MAX) return false;
+  if (position_ + bytes.size() > kLargestTextSize) return false;
   for (const char byte : bytes) {
     if (delimiterPending_) {
       delimiterPending_ = false;

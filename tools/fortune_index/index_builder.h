@@ -21,6 +21,10 @@ namespace kismo::fortune_index {
 // The flag bit that marks a text stored rotated by ROT13.
 inline constexpr std::uint32_t kRotatedFlag = 4;
 
+// The largest text an index can describe: its readers take every offset,
+// the text's size included, as a signed 32-bit number.
+inline constexpr std::uint64_t kLargestTextSize = INT32_MAX;
+
 struct FortuneIndex {
   std::uint32_t longest = 0;
   // An index without fortunes records the largest value here.
@@ -40,7 +44,7 @@ class IndexBuilder {
   explicit IndexBuilder(char delimiter);
 
   // Takes the next bytes of the text. False once the text has grown beyond
-  // what 32-bit offsets can address; the builder then takes nothing more.
+  // kLargestTextSize; the builder then takes nothing more.
   bool add(std::string_view bytes);
 
   // Ends the text and gives its index (flags left 0).

@@ -2,7 +2,6 @@
 
 #include "common/text.h"
 #include "tools/fortune_index/index_encoding.h"
-#include "tools/fortune_index/replace_file.h"
 
 namespace kismo::fortune_index {
 
@@ -14,7 +13,7 @@ std::string describeDelimiter(char delimiter) {
 
 std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& textPath,
                                           char delimiter, std::string& error) {
-  const std::u16string path = decodeText(textPath);
+  const std::u16string path = decodePath(textPath);
   std::u16string why;
   auto text = files.isOrdinaryFile(path) ? files.openRead(path, why) : nullptr;
   if (!text) {
@@ -31,7 +30,8 @@ std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& 
     }
     if (count == 0) break;
     if (!builder.add(std::string_view(buffer, static_cast<std::size_t>(count)))) {
-      error = textPath + " is too large: an index reaches 4 GiB of text at most";
+      error = textPath + " is too large: an index reaches " + std::to_string(kLargestTextSize) +
+              " bytes of text at most";
       return std::nullopt;
     }
   }
@@ -52,9 +52,12 @@ std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& 
   return index;
 }
 
-bool writeIndexFile(const FortuneIndex& index, const std::string& datPath, std::string& error) {
-  if (replaceFile(datPath, encodeIndex(index), error)) return true;
-  error = "cannot write " + datPath + ": " + error;
+bool writeIndexFile(FileSystem& files, const FortuneIndex& index, const std::string& datPath,
+                    std::string& error) {
+  std::u16string why;
+  auto file = files.openWrite(decodePath(datPath), WriteTarget::file, why);
+  if (file && file->write(encodeIndex(index)) && file->close()) return true;
+  error = "cannot write " + datPath + ": " + encodeUtf8(file ? file->error() : why);
   return false;
 }
 

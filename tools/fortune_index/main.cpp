@@ -47,7 +47,7 @@ int indexOne(const Arguments& arguments) {
   std::string error;
   auto index = indexTextFile(kismo::systemFileSystem(), textPath, arguments.delimiter, error);
   if (index) index->flags = arguments.rotated ? kRotatedFlag : 0;
-  if (!index || !writeIndexFile(*index, datPath, error)) {
+  if (!index || !writeIndexFile(kismo::systemFileSystem(), *index, datPath, error)) {
     std::cerr << "fortune-index: " << error << "\n";
     return 1;
   }

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     ++next;
   }
   if (argc - next != 1) return usage();
-  const std::u16string library = decodeText(argv[next]);
+  const std::u16string library = decodePath(argv[next]);
   std::u16string error;
   if (abi::failed(hosting::runSelfRegistration(library, action, error))) {
     std::fprintf(stderr, "regsvr: %s\n", encodeUtf8(error).c_str());

@@ -21,4 +21,17 @@ done
 "$build/regsvr" 2>/dev/null
 check "wants a library" test $? -eq 2
 
+# A registry that cannot be written: the failure names its cause.
+touch "$work/file"
+KISMO_REGISTRY="$work/file/registry.ini" "$build/regsvr" "$build/libkismo_sample.so" 2>"$work/error"
+check "fails when the registry cannot be written" test $? -eq 1
+check "names the cause" grep -q "$work/file/registry.ini: Not a directory" "$work/error"
+
+# A world-writable library is not loaded, and the refusal names it.
+cp "$build/libkismo_sample.so" "$work/loose.so"
+chmod 0666 "$work/loose.so"
+"$build/regsvr" "$work/loose.so" 2>"$work/error"
+check "refuses a library anyone may write" test $? -eq 1
+check "names the library" grep -q "$work/loose.so may be written by any user" "$work/error"
+
 finish "regsvr"

@@ -1,4 +1,4 @@
-#include "server/testing/server_fakes.h"
+#include "testing/counting_file_system.h"
 
 namespace kismo::testing {
 namespace {
@@ -23,13 +23,6 @@ class CountingInputFile final : public InputFile {
 
 }  // namespace
 
-double ScriptedRandom::next() {
-  if (values_.empty()) return std::generate_canonical<double, 53>(engine_);
-  const double value = values_.front();
-  values_.pop_front();
-  return value;
-}
-
 std::unique_ptr<InputFile> CountingFileSystem::openRead(std::u16string_view path, std::u16string& error) {
   auto& use = uses_[std::u16string(path)];
   ++use.opens;
@@ -37,21 +30,15 @@ std::unique_ptr<InputFile> CountingFileSystem::openRead(std::u16string_view path
     error = failure->second;
     return nullptr;
   }
-  auto file = systemFileSystem().openRead(path, error);
+  auto file = FileSystemWrapper::openRead(path, error);
   if (!file) return nullptr;
   return std::make_unique<CountingInputFile>(std::move(file), use);
 }
 
-std::unique_ptr<OutputFile> CountingFileSystem::openWrite(std::u16string_view path, std::u16string& error) {
-  return systemFileSystem().openWrite(path, error);
-}
-
-bool CountingFileSystem::isOrdinaryFile(std::u16string_view path) { return systemFileSystem().isOrdinaryFile(path); }
-
 std::unique_ptr<DirectoryListing> CountingFileSystem::listFiles(std::u16string_view directory,
                                                                 std::u16string_view suffix, std::u16string& error) {
   ++listings;
-  return systemFileSystem().listFiles(directory, suffix, error);
+  return FileSystemWrapper::listFiles(directory, suffix, error);
 }
 
 CountingFileSystem::Use CountingFileSystem::use(std::u16string_view path) const {

@@ -1,5 +1,6 @@
-// Fortune databases for tests, made by the strfile tool of the system's
-// fortune package and set to the index layout version the server reads.
+// Fortune databases for tests, indexed in process by fortune-index's own
+// index builder in the layout version the server reads. The builder's
+// output is held byte for byte to strfile's by fortune-index's own tests.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +18,14 @@ struct DatabaseOptions {
 };
 
 // Writes `fortunes` to the text file `name` in `dir`, each followed by a
-// delimiter line, indexes it with strfile and returns the text file's path.
+// delimiter line, indexes it and returns the text file's path.
 std::string makeDatabase(const TempDir& dir, std::string_view name, const std::vector<std::string>& fortunes,
                          DatabaseOptions options = {});
 
-// Runs strfile on an existing text file, then sets its index's version to 1.
+// The index of a fortune text, as fortune-index writes it.
+std::string indexOf(std::string_view text, DatabaseOptions options = {});
+
+// Writes the index of an existing text file beside it, as TEXT.dat.
 void indexTextFile(const std::string& textPath, DatabaseOptions options = {});
 
 // An index-file number: four bytes, sign and magnitude, most significant first.

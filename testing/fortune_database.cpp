@@ -1,53 +1,14 @@
-#include "server/testing/fortune_database.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "testing/fortune_database.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "common/text.h"
-
-extern char** environ;
+#include "tools/fortune_index/index_builder.h"
+#include "tools/fortune_index/index_encoding.h"
 
 namespace kismo::testing {
-namespace {
-
-std::string findStrfile() {
-  std::string searchPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  searchPath += ":/usr/bin:/usr/sbin:/usr/games";
-  std::size_t start = 0;
-  while (start <= searchPath.size()) {
-    const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
-    const auto candidate = std::filesystem::path(searchPath.substr(start, end - start)) / "strfile";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  throw std::runtime_error("strfile was not found: install the fortune-mod package (make test installs it)");
-}
-
-void run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("strfile failed on " + arguments.back());
-  }
-}
-
-}  // namespace
 
 std::string makeDatabase(const TempDir& dir, std::string_view name, const std::vector<std::string>& fortunes,
                          DatabaseOptions options) {
@@ -63,12 +24,19 @@ std::string makeDatabase(const TempDir& dir, std::string_view name, const std::v
   return path;
 }
 
+std::string indexOf(std::string_view text, DatabaseOptions options) {
+  fortune_index::IndexBuilder builder(options.delimiter);
+  if (!builder.add(text)) throw std::runtime_error("a test text too large to index");
+  auto index = builder.finish();
+  if (options.rotated) index.flags |= fortune_index::kRotatedFlag;
+  return fortune_index::encodeIndex(index);
+}
+
 void indexTextFile(const std::string& textPath, DatabaseOptions options) {
-  std::vector<std::string> arguments{findStrfile(), "-c", std::string(1, options.delimiter)};
-  if (options.rotated) arguments.push_back("-x");
-  arguments.push_back(textPath);
-  run(arguments);
-  patchFile(textPath + ".dat", kVersionAt, netLong(1));
+  const std::string index = indexOf(readFile(textPath), options);
+  std::ofstream out(textPath + ".dat", std::ios::binary | std::ios::trunc);
+  out.write(index.data(), static_cast<std::streamsize>(index.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write the index of " + textPath);
 }
 
 std::string netLong(std::int32_t value) {
