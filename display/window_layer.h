@@ -103,6 +103,10 @@ struct FormScene {
 // title bar, kept above its owner.
 enum class FormKind { kFortune, kMessageBox };
 
+// How the program chose a form's place: the coordinates it computed, the
+// middle of the screen, or against the panel and centred along it.
+enum class FormAnchor { kAtPosition, kCentred, kAgainstPanel };
+
 // A key press: whether it is F1, one of the keys a message box answers,
 // and whether it produces a character (control characters such as Return,
 // Escape, Tab and Backspace included).
@@ -169,6 +173,13 @@ class WindowLayer {
 
   // The form's outer rectangle on the screen, in pixels.
   virtual void setGeometry(FormId form, const PixelRect& outer) = 0;
+
+  // How the program placed the form, for a display server that places
+  // windows itself: a Wayland compositor puts a layer surface where the
+  // edges it is anchored to say, and no client can learn where the panel
+  // is. A layer that places by coordinates alone ignores it. Comes before
+  // the form's geometry is set.
+  virtual void setAnchor(FormId /*form*/, FormAnchor /*anchor*/) {}
 
   // Renders the scene (sized as the form) and shows it from now on.
   virtual void draw(FormId form, const FormScene& scene) = 0;

@@ -6,15 +6,18 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config
-  # the window layer: xcb and xkbcommon for X11; fontconfig, FreeType,
-  # HarfBuzz and FriBidi for text; fonts for Latin, Arabic and Hebrew (DejaVu),
-  # CJK and colour emoji
+  # the window layer: xcb and xkbcommon for X11; libwayland-client, the
+  # xdg-shell description and xkbcommon for Wayland; fontconfig, FreeType,
+  # HarfBuzz and FriBidi for text; fonts for Latin, Arabic and Hebrew
+  # (DejaVu), CJK and colour emoji
   libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev
+  libwayland-dev wayland-protocols
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps openbox tint2 imagemagick fortune-mod hyperfine
+  sway grim wtype
   # fuzzing and memory checks
   clang libclang-rt-14-dev valgrind
   # the installed tree and the Debian package

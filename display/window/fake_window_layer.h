@@ -18,6 +18,7 @@ struct FakeLayerForm {
   std::u16string title;
   FormId owner = kNoForm;
   PixelRect geometry;
+  FormAnchor anchor = FormAnchor::kAtPosition;
   FormScene scene;
   int draws = 0;
   bool shown = false;
@@ -65,6 +66,7 @@ class FakeWindowLayer : public WindowLayer {
     forms.at(form).timer = false;
   }
   void setGeometry(FormId form, const PixelRect& outer) override { forms.at(form).geometry = outer; }
+  void setAnchor(FormId form, FormAnchor anchor) override { forms.at(form).anchor = anchor; }
   void draw(FormId form, const FormScene& scene) override {
     forms.at(form).scene = scene;
     ++forms.at(form).draws;

@@ -22,6 +22,15 @@ PixelRect centredIn(const PixelRect& area, std::int32_t width, std::int32_t heig
   return {left, top, left + width, top + height};
 }
 
+FormAnchor anchorFor(PlacementMode mode) {
+  switch (mode) {
+    case PlacementMode::kCenter: return FormAnchor::kCentred;
+    case PlacementMode::kAppBar: return FormAnchor::kAgainstPanel;
+    case PlacementMode::kRandom: break;
+  }
+  return FormAnchor::kAtPosition;
+}
+
 bool inside(const PixelRect& rect, std::int32_t x, std::int32_t y) {
   return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
@@ -78,6 +87,7 @@ void LayeredWindowServices::placeWindow(std::u16string_view showPosition) {
   if (form_ == nullptr) return;
   std::optional<PixelRect> confine;
   if (form_->reduced()) confine = layer_.workArea();
+  layer_.setAnchor(form_->id(), anchorFor(placementModeFor(showPosition)));
   placeFortuneWindow(*form_, screen_, showPosition, processRandom(), confine);
 }
 

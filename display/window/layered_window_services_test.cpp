@@ -103,6 +103,21 @@ TEST_F(LayeredWindowTest, AWindowThatFitsIsSizedToItsTextAndCentred) {
   EXPECT_FALSE(services.form()->reduced());
 }
 
+TEST_F(LayeredWindowTest, ThePlacementTellsTheLayerHowItChoseThePlace) {
+  const struct {
+    std::u16string position;
+    FormAnchor anchor;
+  } cases[] = {
+      {u"AppBar", FormAnchor::kAgainstPanel},
+      {u"center", FormAnchor::kCentred},
+      {u"", FormAnchor::kAtPosition},
+      {u" CENTER", FormAnchor::kAtPosition},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(show(u"Fish & chips", c.position).anchor, c.anchor);
+  }
+}
+
 TEST_F(LayeredWindowTest, ColoursComeFromTheOleColoursAndThePalette) {
   services.createWindow();
   services.setTextColour(0x0000FF);                              // red, blue-green-red

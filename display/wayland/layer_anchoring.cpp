@@ -1,0 +1,80 @@
+#include "display/wayland/layer_anchoring.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kismo {
+namespace {
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
+  return std::ranges::equal(text, lower, [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+// The start of a span of `length` placed at `start`, moved the least that
+// keeps it within [low, high) when it fits there, else pinned to `low`.
+std::int32_t keptWithin(std::int32_t start, std::int32_t length, std::int32_t low,
+                        std::int32_t high) {
+  return std::max(low, std::min(start, high - length));
+}
+
+}  // namespace
+
+PanelEdge panelEdgeFor(std::string_view text) {
+  if (equalsIgnoringCase(text, "top")) return PanelEdge::kTop;
+  if (equalsIgnoringCase(text, "left")) return PanelEdge::kLeft;
+  if (equalsIgnoringCase(text, "right")) return PanelEdge::kRight;
+  return PanelEdge::kBottom;
+}
+
+LayerAnchoring anchoringFor(AnchorIntent intent, PanelEdge panelEdge, const PixelRect& outer,
+                            const PixelRect& workArea) {
+  LayerAnchoring anchoring;
+  switch (intent) {
+    case AnchorIntent::kCentred:
+      return anchoring;
+    case AnchorIntent::kAgainstPanel:
+      switch (panelEdge) {
+        case PanelEdge::kBottom: anchoring.anchor = kAnchorBottom; break;
+        case PanelEdge::kTop: anchoring.anchor = kAnchorTop; break;
+        case PanelEdge::kLeft: anchoring.anchor = kAnchorLeft; break;
+        case PanelEdge::kRight: anchoring.anchor = kAnchorRight; break;
+      }
+      return anchoring;
+    case AnchorIntent::kAtPosition:
+      anchoring.anchor = kAnchorTop | kAnchorLeft;
+      anchoring.marginLeft =
+          keptWithin(outer.left, outer.right - outer.left, workArea.left, workArea.right) -
+          workArea.left;
+      anchoring.marginTop =
+          keptWithin(outer.top, outer.bottom - outer.top, workArea.top, workArea.bottom) -
+          workArea.top;
+      return anchoring;
+  }
+  return anchoring;
+}
+
+PixelRect workAreaFor(const PixelRect& screen, std::int32_t freeWidth, std::int32_t freeHeight,
+                      PanelEdge panelEdge) {
+  PixelRect area = screen;
+  const std::int32_t width = std::clamp(freeWidth, 0, screen.right - screen.left);
+  const std::int32_t height = std::clamp(freeHeight, 0, screen.bottom - screen.top);
+  switch (panelEdge) {
+    case PanelEdge::kBottom: area.bottom = area.top + height; break;
+    case PanelEdge::kTop: area.top = area.bottom - height; break;
+    case PanelEdge::kLeft: area.left = area.right - width; break;
+    case PanelEdge::kRight: area.right = area.left + width; break;
+  }
+  // A panel on the top or bottom edge takes no width, one on a side no
+  // height; what the other dimension lost comes from panels elsewhere,
+  // which the compositor keeps clear of anyway.
+  if (panelEdge == PanelEdge::kBottom || panelEdge == PanelEdge::kTop) {
+    area.right = area.left + width;
+  } else {
+    area.bottom = area.top + height;
+  }
+  return area;
+}
+
+}  // namespace kismo

@@ -1,0 +1,85 @@
+// The connection to a Wayland compositor and the globals Kismo binds: the
+// compositor, shared memory, the first seat and output, the layer shell and
+// the xdg window manager base.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct wl_compositor;
+struct wl_display;
+struct wl_output;
+struct wl_registry;
+struct wl_seat;
+struct wl_shm;
+struct xdg_wm_base;
+struct zwlr_layer_shell_v1;
+
+namespace kismo {
+
+// What the output reports of itself: its size in pixels as the user sees
+// it (its current mode, turned with the output) and the scale the
+// compositor applies to surfaces on it.
+struct OutputInfo {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t scale = 1;
+};
+
+class WaylandConnection {
+ public:
+  // Connects to the compositor named by WAYLAND_DISPLAY (or its default)
+  // and binds the globals. Null when no compositor answers or it lacks any
+  // of the compositor, shared memory, an output, the layer shell or the
+  // xdg window manager base (for message boxes), which Kismo's windows
+  // cannot do without.
+  static std::unique_ptr<WaylandConnection> open();
+
+  ~WaylandConnection();
+  WaylandConnection(const WaylandConnection&) = delete;
+  WaylandConnection& operator=(const WaylandConnection&) = delete;
+
+  wl_display* display() const { return display_; }
+  wl_compositor* compositor() const { return compositor_; }
+  wl_shm* shm() const { return shm_; }
+  wl_seat* seat() const { return seat_; }
+  wl_output* output() const { return output_; }
+  zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+  std::uint32_t layerShellVersion() const { return layerShellVersion_; }
+  xdg_wm_base* windowManagerBase() const { return windowManagerBase_; }
+  const OutputInfo& outputInfo() const { return outputInfo_; }
+
+  // Sends what is queued and waits until the compositor has answered it.
+  // False when the connection broke.
+  bool roundtrip();
+
+ private:
+  WaylandConnection() = default;
+
+  static void onGlobal(void* data, wl_registry* registry, std::uint32_t name,
+                       const char* interface, std::uint32_t version);
+  static void onGlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
+  static void onPing(void* data, xdg_wm_base* base, std::uint32_t serial);
+  static void onOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t,
+                               std::int32_t, std::int32_t, const char*, const char*, std::int32_t);
+  static void onOutputMode(void* data, wl_output* output, std::uint32_t flags,
+                           std::int32_t width, std::int32_t height, std::int32_t refresh);
+  static void onOutputDone(void* data, wl_output* output);
+  static void onOutputScale(void* data, wl_output* output, std::int32_t factor);
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  wl_output* output_ = nullptr;
+  zwlr_layer_shell_v1* layerShell_ = nullptr;
+  std::uint32_t layerShellVersion_ = 0;
+  xdg_wm_base* windowManagerBase_ = nullptr;
+  OutputInfo outputInfo_;
+  std::int32_t modeWidth_ = 0;
+  std::int32_t modeHeight_ = 0;
+  bool turned_ = false;  // a quarter or three quarters around
+};
+
+}  // namespace kismo

@@ -1,0 +1,471 @@
+#include "display/wayland/wayland_window_layer.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "common/text.h"
+#include "display/render/scene_renderer.h"
+#include "layer_shell-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace kismo {
+namespace {
+
+constexpr double kBaseDotsPerInch = 96;
+constexpr auto kTick = std::chrono::seconds(1);
+constexpr const char* kNamespace = "kismo";
+
+std::uint32_t layerFor(bool topmost) {
+  return topmost ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP;
+}
+
+AnchorIntent intentFor(FormAnchor anchor) {
+  switch (anchor) {
+    case FormAnchor::kCentred: return AnchorIntent::kCentred;
+    case FormAnchor::kAgainstPanel: return AnchorIntent::kAgainstPanel;
+    case FormAnchor::kAtPosition: break;
+  }
+  return AnchorIntent::kAtPosition;
+}
+
+}  // namespace
+
+std::unique_ptr<WaylandWindowLayer> WaylandWindowLayer::open() {
+  auto connection = WaylandConnection::open();
+  if (connection == nullptr) return nullptr;
+  const char* edge = std::getenv("KISMO_PANEL_EDGE");
+  std::unique_ptr<WaylandWindowLayer> layer(
+      new WaylandWindowLayer(std::move(connection), panelEdgeFor(edge != nullptr ? edge : "")));
+  layer->workArea_ = layer->measureWorkArea();
+  return layer;
+}
+
+WaylandWindowLayer::WaylandWindowLayer(std::unique_ptr<WaylandConnection> connection,
+                                       PanelEdge panelEdge)
+    : connection_(std::move(connection)), panelEdge_(panelEdge) {
+  input_ = std::make_unique<WaylandInput>(connection_->seat(), static_cast<InputSink&>(*this));
+}
+
+WaylandWindowLayer::~WaylandWindowLayer() {
+  while (!forms_.empty()) destroyForm(forms_.begin()->first);
+  input_.reset();
+  wl_display_flush(connection_->display());
+}
+
+// --- the screen -----------------------------------------------------------
+
+std::int32_t WaylandWindowLayer::scale() const { return connection_->outputInfo().scale; }
+
+std::int32_t WaylandWindowLayer::surfaceUnits(std::int32_t pixels) const {
+  return (pixels + scale() - 1) / scale();
+}
+
+PixelRect WaylandWindowLayer::screenRect() {
+  const OutputInfo& output = connection_->outputInfo();
+  return {0, 0, output.width, output.height};
+}
+
+double WaylandWindowLayer::dotsPerInch() { return kBaseDotsPerInch * scale(); }
+
+FontMetrics WaylandWindowLayer::fontMetrics(const FontRequest& font) {
+  return text_.fontMetrics(font);
+}
+
+std::int64_t WaylandWindowLayer::textWidth(const FontRequest& font, std::u16string_view line) {
+  return text_.textWidth(font, line);
+}
+
+// The area the panels leave, as the compositor measures it: a surface that
+// reserves nothing and is anchored to all four edges is configured to that
+// area's size. It is never mapped. A compositor that answers with no size
+// leaves the whole screen.
+PixelRect WaylandWindowLayer::measureWorkArea() {
+  const PixelRect screen = screenRect();
+  struct Probe {
+    bool configured = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+  } probe;
+  static const zwlr_layer_surface_v1_listener probeListener{
+      [](void* data, zwlr_layer_surface_v1*, std::uint32_t, std::uint32_t width,
+         std::uint32_t height) {
+        auto* answer = static_cast<Probe*>(data);
+        answer->configured = true;
+        answer->width = width;
+        answer->height = height;
+      },
+      [](void*, zwlr_layer_surface_v1*) {}};
+  wl_surface* surface = wl_compositor_create_surface(connection_->compositor());
+  zwlr_layer_surface_v1* layerSurface = zwlr_layer_shell_v1_get_layer_surface(
+      connection_->layerShell(), surface, connection_->output(), ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+      kNamespace);
+  zwlr_layer_surface_v1_add_listener(layerSurface, &probeListener, &probe);
+  zwlr_layer_surface_v1_set_anchor(layerSurface, kAnchorTop | kAnchorBottom | kAnchorLeft |
+                                                     kAnchorRight);
+  zwlr_layer_surface_v1_set_exclusive_zone(layerSurface, 0);
+  wl_surface_commit(surface);
+  connection_->roundtrip();
+  zwlr_layer_surface_v1_destroy(layerSurface);
+  wl_surface_destroy(surface);
+  if (!probe.configured || probe.width == 0 || probe.height == 0) return screen;
+  return workAreaFor(screen, static_cast<std::int32_t>(probe.width) * scale(),
+                     static_cast<std::int32_t>(probe.height) * scale(), panelEdge_);
+}
+
+// --- forms ----------------------------------------------------------------
+
+WaylandWindowLayer::Form* WaylandWindowLayer::find(FormId id) {
+  const auto found = forms_.find(id);
+  return found == forms_.end() ? nullptr : &found->second;
+}
+
+FormId WaylandWindowLayer::formOf(wl_surface* surface) const {
+  for (const auto& [id, form] : forms_) {
+    if (form.surface == surface) return id;
+  }
+  return kNoForm;
+}
+
+FormId WaylandWindowLayer::createForm(FormKind kind, std::u16string_view title, FormId owner) {
+  const FormId id = nextId_++;
+  Form& form = forms_[id];
+  form.layer = this;
+  form.id = id;
+  form.kind = kind;
+  form.title = encodeUtf8(title);
+  form.owner = owner;
+  form.surface = wl_compositor_create_surface(connection_->compositor());
+  return id;
+}
+
+void WaylandWindowLayer::destroyForm(FormId id) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  if (form->kind == FormKind::kMessageBox && form->mapped) lowerForBox(form->owner, false);
+  input_->forget(form->surface);
+  if (form->frame != nullptr) wl_callback_destroy(form->frame);
+  if (form->layerSurface != nullptr) zwlr_layer_surface_v1_destroy(form->layerSurface);
+  if (form->toplevel != nullptr) xdg_toplevel_destroy(form->toplevel);
+  if (form->xdgSurface != nullptr) xdg_surface_destroy(form->xdgSurface);
+  wl_surface_destroy(form->surface);
+  forms_.erase(id);
+  std::erase_if(queued_, [id](const Delivery& delivery) { return delivery.form == id; });
+  wl_display_flush(connection_->display());
+}
+
+void WaylandWindowLayer::setGeometry(FormId id, const PixelRect& outer) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  form->outer = outer;
+  if (form->layerSurface != nullptr) applyLayerState(*form);
+}
+
+void WaylandWindowLayer::setAnchor(FormId id, FormAnchor anchor) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  form->intent = intentFor(anchor);
+  if (form->layerSurface != nullptr) applyLayerState(*form);
+}
+
+void WaylandWindowLayer::setTopmost(FormId id, bool topmost) {
+  Form* form = find(id);
+  if (form == nullptr || form->topmost == topmost) return;
+  form->topmost = topmost;
+  if (form->layerSurface != nullptr) applyLayerState(*form);
+}
+
+void WaylandWindowLayer::setTimer(FormId id, bool enabled) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  form->timerOn = enabled;
+  if (enabled) form->nextTick = Clock::now() + kTick;
+}
+
+// The layer surface's size, place, layer and keyboard, applied at the next
+// commit. A form under a message box sits on the bottom layer without the
+// keyboard; the layer can be changed from version 2 of the protocol, the
+// on-demand keyboard needs version 4 (before it, the fortune takes the
+// keyboard while it is shown, which suits a window any key closes).
+void WaylandWindowLayer::applyLayerState(Form& form) {
+  zwlr_layer_surface_v1* surface = form.layerSurface;
+  zwlr_layer_surface_v1_set_size(surface, surfaceUnits(form.outer.right - form.outer.left),
+                                 surfaceUnits(form.outer.bottom - form.outer.top));
+  const LayerAnchoring anchoring = anchoringFor(form.intent, panelEdge_, form.outer, workArea_);
+  zwlr_layer_surface_v1_set_anchor(surface, anchoring.anchor);
+  zwlr_layer_surface_v1_set_margin(surface, anchoring.marginTop / scale(),
+                                   anchoring.marginRight / scale(),
+                                   anchoring.marginBottom / scale(),
+                                   anchoring.marginLeft / scale());
+  zwlr_layer_surface_v1_set_exclusive_zone(surface, 0);
+  const bool underBox = form.boxesAbove > 0;
+  const std::uint32_t version = connection_->layerShellVersion();
+  if (version >= ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION) {
+    const std::uint32_t bottom = ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
+    zwlr_layer_surface_v1_set_layer(surface, underBox ? bottom : layerFor(form.topmost));
+  }
+  const std::uint32_t keyboard =
+      underBox ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE
+      : version >= ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION
+          ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
+          : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
+  zwlr_layer_surface_v1_set_keyboard_interactivity(surface, keyboard);
+  if (form.mapped) wl_surface_commit(form.surface);
+}
+
+void WaylandWindowLayer::lowerForBox(FormId ownerId, bool lowered) {
+  Form* owner = find(ownerId);
+  if (owner == nullptr) return;
+  owner->boxesAbove = std::max(0, owner->boxesAbove + (lowered ? 1 : -1));
+  if (owner->layerSurface != nullptr) applyLayerState(*owner);
+  wl_display_flush(connection_->display());
+}
+
+// --- drawing and mapping --------------------------------------------------
+
+void WaylandWindowLayer::draw(FormId id, const FormScene& scene) {
+  Form* form = find(id);
+  if (form == nullptr) return;
+  const render::ArgbImage image = render::renderScene(scene, text_);
+  // The buffer is a whole number of surface units. When the drawing is
+  // not, its last column and row are repeated: the frame's outer edge
+  // grows by a pixel rather than a stripe of background showing past it.
+  const std::int32_t width = surfaceUnits(image.width()) * scale();
+  const std::int32_t height = surfaceUnits(image.height()) * scale();
+  if (image.width() <= 0 || image.height() <= 0) return;
+  auto buffer = ShmBuffer::create(connection_->shm(), width, height);
+  if (buffer == nullptr) return;
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::uint32_t* source =
+        image.data() + static_cast<std::size_t>(std::min(y, image.height() - 1)) * image.width();
+    std::uint32_t* row = buffer->row(y);
+    std::copy_n(source, image.width(), row);
+    std::fill(row + image.width(), row + width, source[image.width() - 1]);
+  }
+  form->waiting = std::move(buffer);
+  if (form->mapped) present(*form);
+}
+
+void WaylandWindowLayer::show(FormId id) {
+  Form* form = find(id);
+  if (form == nullptr || form->mapped || form->waiting == nullptr) return;
+  const bool mapped = form->kind == FormKind::kFortune ? mapLayerSurface(*form)
+                                                       : mapToplevel(*form);
+  if (!mapped) return;
+  form->mapped = true;
+  if (form->kind == FormKind::kMessageBox) lowerForBox(form->owner, true);
+  present(*form);
+}
+
+// Gives the surface its role, commits it without a buffer and waits for
+// the compositor's first configure, which must come before any buffer.
+bool WaylandWindowLayer::mapLayerSurface(Form& form) {
+  static const zwlr_layer_surface_v1_listener listener{onLayerConfigure, onLayerClosed};
+  form.layerSurface = zwlr_layer_shell_v1_get_layer_surface(
+      connection_->layerShell(), form.surface, connection_->output(), layerFor(form.topmost),
+      kNamespace);
+  zwlr_layer_surface_v1_add_listener(form.layerSurface, &listener, &form);
+  applyLayerState(form);
+  wl_surface_commit(form.surface);
+  return awaitConfigure(form);
+}
+
+// Waits for the first configure of a surface just given its role. A
+// compositor that closes the surface instead, or never answers within a
+// few rounds, gets no buffer.
+bool WaylandWindowLayer::awaitConfigure(const Form& form) {
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds && !form.configured && !form.closed; ++round) {
+    if (!connection_->roundtrip()) return false;
+  }
+  return form.configured && !form.closed;
+}
+
+bool WaylandWindowLayer::mapToplevel(Form& form) {
+  xdg_wm_base* base = connection_->windowManagerBase();
+  static const xdg_surface_listener surfaceListener{onXdgConfigure};
+  // The base is bound at version 1: bounds and capabilities never come.
+  static const xdg_toplevel_listener toplevelListener{onToplevelConfigure, onToplevelClose,
+                                                      nullptr, nullptr};
+  form.xdgSurface = xdg_wm_base_get_xdg_surface(base, form.surface);
+  xdg_surface_add_listener(form.xdgSurface, &surfaceListener, &form);
+  form.toplevel = xdg_surface_get_toplevel(form.xdgSurface);
+  xdg_toplevel_add_listener(form.toplevel, &toplevelListener, &form);
+  xdg_toplevel_set_title(form.toplevel, form.title.c_str());
+  xdg_toplevel_set_app_id(form.toplevel, kNamespace);
+  // A fixed size marks a dialog: tiling compositors float it.
+  const std::int32_t width = surfaceUnits(form.waiting->width());
+  const std::int32_t height = surfaceUnits(form.waiting->height());
+  xdg_toplevel_set_min_size(form.toplevel, width, height);
+  xdg_toplevel_set_max_size(form.toplevel, width, height);
+  wl_surface_commit(form.surface);
+  return awaitConfigure(form);
+}
+
+// Shows the waiting drawing, unless the last one has not reached the
+// screen yet: then it goes at that frame's end.
+void WaylandWindowLayer::present(Form& form) {
+  if (form.frame != nullptr || form.waiting == nullptr) return;
+  commitBuffer(form, std::move(form.waiting));
+}
+
+void WaylandWindowLayer::commitBuffer(Form& form, std::unique_ptr<ShmBuffer> buffer) {
+  static const wl_callback_listener frameListener{onFrameDone};
+  wl_surface_set_buffer_scale(form.surface, scale());
+  wl_surface_attach(form.surface, buffer->buffer(), 0, 0);
+  wl_surface_damage_buffer(form.surface, 0, 0, buffer->width(), buffer->height());
+  form.frame = wl_surface_frame(form.surface);
+  wl_callback_add_listener(form.frame, &frameListener, &form);
+  wl_surface_commit(form.surface);
+  form.shown = std::move(buffer);
+  wl_display_flush(connection_->display());
+}
+
+// The last drawing reached the screen: the one drawn since goes now.
+void WaylandWindowLayer::onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
+  auto& form = *static_cast<Form*>(data);
+  wl_callback_destroy(callback);
+  form.frame = nullptr;
+  form.layer->present(form);
+}
+
+// --- compositor events ----------------------------------------------------
+
+void WaylandWindowLayer::onLayerConfigure(void* data, zwlr_layer_surface_v1* surface,
+                                          std::uint32_t serial, std::uint32_t, std::uint32_t) {
+  auto& form = *static_cast<Form*>(data);
+  zwlr_layer_surface_v1_ack_configure(surface, serial);
+  form.configured = true;
+}
+
+// The compositor took the surface away (its output went): the program
+// hears it as a request to close the form.
+void WaylandWindowLayer::onLayerClosed(void* data, zwlr_layer_surface_v1*) {
+  auto& form = *static_cast<Form*>(data);
+  form.closed = true;
+  form.layer->queued_.push_back({Delivery::Kind::kClose, form.id, {}, 0});
+}
+
+void WaylandWindowLayer::onXdgConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+  auto& form = *static_cast<Form*>(data);
+  xdg_surface_ack_configure(surface, serial);
+  form.configured = true;
+}
+
+void WaylandWindowLayer::onToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t,
+                                             wl_array*) {}
+
+void WaylandWindowLayer::onToplevelClose(void* data, xdg_toplevel*) {
+  auto& form = *static_cast<Form*>(data);
+  form.layer->queued_.push_back({Delivery::Kind::kClose, form.id, {}, 0});
+}
+
+// --- input and the event loop ---------------------------------------------
+
+void WaylandWindowLayer::onKey(wl_surface* surface, KeyMeaning key, bool producesCharacter) {
+  const FormId id = formOf(surface);
+  if (id == kNoForm) return;
+  KeyPress press;
+  press.producesCharacter = producesCharacter;
+  switch (key) {
+    case KeyMeaning::kF1: press.key = KeyName::kF1; break;
+    case KeyMeaning::kReturn: press.key = KeyName::kReturn; break;
+    case KeyMeaning::kEscape: press.key = KeyName::kEscape; break;
+    case KeyMeaning::kSpace: press.key = KeyName::kSpace; break;
+    case KeyMeaning::kOther: press.key = KeyName::kOther; break;
+  }
+  queued_.push_back({Delivery::Kind::kKey, id, press, 0});
+}
+
+void WaylandWindowLayer::onButtonRelease(wl_surface* surface, int button, double x, double y) {
+  const FormId id = formOf(surface);
+  if (id == kNoForm) return;
+  queued_.push_back({Delivery::Kind::kButton, id, {}, button,
+                     static_cast<std::int32_t>(x * scale()), static_cast<std::int32_t>(y * scale())});
+}
+
+void WaylandWindowLayer::onWheel(wl_surface* surface, int steps) {
+  const FormId id = formOf(surface);
+  if (id != kNoForm) queued_.push_back({Delivery::Kind::kWheel, id, {}, steps});
+}
+
+int WaylandWindowLayer::millisecondsToNextTick() const {
+  std::optional<Clock::time_point> next;
+  for (const auto& [id, form] : forms_) {
+    if (form.timerOn && (!next || form.nextTick < *next)) next = form.nextTick;
+  }
+  if (!next) return -1;
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(*next - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 1000));
+}
+
+void WaylandWindowLayer::queueDueTicks() {
+  const Clock::time_point now = Clock::now();
+  for (auto& [id, form] : forms_) {
+    if (!form.timerOn || form.nextTick > now) continue;
+    form.nextTick += kTick;
+    if (form.nextTick <= now) form.nextTick = now + kTick;  // after a long stall
+    queued_.push_back({Delivery::Kind::kTimer, id, {}, 0});
+  }
+}
+
+// Reads and dispatches what the compositor sent, waiting at most
+// `timeoutMs` (-1: without limit) for something to arrive. False when the
+// connection broke.
+bool WaylandWindowLayer::pump(int timeoutMs) {
+  wl_display* display = connection_->display();
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0) return false;
+  }
+  if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display);
+    return false;
+  }
+  pollfd watch{wl_display_get_fd(display), POLLIN, 0};
+  const int ready = poll(&watch, 1, timeoutMs);
+  if (ready > 0) {
+    if (wl_display_read_events(display) < 0) return false;
+  } else {
+    wl_display_cancel_read(display);
+  }
+  return wl_display_dispatch_pending(display) >= 0;
+}
+
+void WaylandWindowLayer::deliverQueued() {
+  queueDueTicks();
+  while (!queued_.empty()) {
+    const Delivery delivery = queued_.front();
+    queued_.pop_front();
+    if (events_ == nullptr || find(delivery.form) == nullptr) continue;
+    switch (delivery.kind) {
+      case Delivery::Kind::kKey: events_->onKeyPress(delivery.form, delivery.key); break;
+      case Delivery::Kind::kButton:
+        events_->onButtonRelease(delivery.form, delivery.value, delivery.x, delivery.y);
+        break;
+      case Delivery::Kind::kWheel: events_->onWheel(delivery.form, delivery.value); break;
+      case Delivery::Kind::kTimer: events_->onTimer(delivery.form); break;
+      case Delivery::Kind::kClose: events_->onCloseRequest(delivery.form); break;
+    }
+  }
+}
+
+void WaylandWindowLayer::processPendingEvents() {
+  if (pump(0)) deliverQueued();
+}
+
+bool WaylandWindowLayer::waitForEvents() {
+  if (!queued_.empty()) {
+    deliverQueued();
+    return true;
+  }
+  if (!pump(millisecondsToNextTick())) return false;
+  deliverQueued();
+  return true;
+}
+
+}  // namespace kismo

@@ -1,0 +1,150 @@
+// The window layer on a Wayland compositor that offers the layer shell.
+//
+// A fortune form is a layer surface on the overlay layer (above every
+// window, full-screen ones included), out of the task list, with keyboard
+// interactivity on demand and no reserved zone. The compositor places it by
+// anchors: against the panel's edge, centred, or by margins from the top
+// left corner of the area the panels leave (layer_anchoring.h). A message
+// box is an ordinary xdg-shell window; while one is open its owner moves to
+// the bottom layer without keyboard interactivity, so that the box is seen
+// above it and gets the keys (a layer surface that holds the keyboard keeps
+// it when a window maps).
+//
+// Pixels here are the output's own: on an output with scale 2, a form 200
+// pixels wide is a surface 100 units wide with a buffer of scale 2, and the
+// dots per inch are 192.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "display/wayland/layer_anchoring.h"
+#include "display/wayland/shm_buffer.h"
+#include "display/wayland/wayland_connection.h"
+#include "display/wayland/wayland_input.h"
+#include "display/render/text_renderer.h"
+#include "display/window_layer.h"
+
+struct wl_array;
+struct wl_callback;
+struct wl_surface;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zwlr_layer_surface_v1;
+
+namespace kismo {
+
+class WaylandWindowLayer final : public WindowLayer, private InputSink {
+ public:
+  // The layer on the compositor of WAYLAND_DISPLAY, or null when none
+  // answers or it offers no layer shell. The panel is taken to lie on the
+  // edge KISMO_PANEL_EDGE names (bottom by default).
+  static std::unique_ptr<WaylandWindowLayer> open();
+
+  ~WaylandWindowLayer() override;
+
+  void setEvents(LayerEvents* events) override { events_ = events; }
+  PixelRect screenRect() override;
+  PixelRect workArea() override { return workArea_; }
+  double dotsPerInch() override;
+  FontMetrics fontMetrics(const FontRequest& font) override;
+  std::int64_t textWidth(const FontRequest& font, std::u16string_view line) override;
+  FormId createForm(FormKind kind, std::u16string_view title, FormId owner) override;
+  void destroyForm(FormId form) override;
+  void setGeometry(FormId form, const PixelRect& outer) override;
+  void setAnchor(FormId form, FormAnchor anchor) override;
+  void draw(FormId form, const FormScene& scene) override;
+  void show(FormId form) override;
+  void setTopmost(FormId form, bool topmost) override;
+  void setTimer(FormId form, bool enabled) override;
+  void processPendingEvents() override;
+  bool waitForEvents() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  struct Form {
+    WaylandWindowLayer* layer = nullptr;
+    FormId id = kNoForm;
+    FormKind kind = FormKind::kFortune;
+    std::string title;
+    FormId owner = kNoForm;
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layerSurface = nullptr;
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    PixelRect outer;
+    AnchorIntent intent = AnchorIntent::kAtPosition;
+    bool topmost = true;
+    int boxesAbove = 0;  // message boxes open over this form
+    bool configured = false;
+    bool closed = false;  // by the compositor
+    bool mapped = false;
+    // The drawing on the screen, and the one waiting for the next frame.
+    std::unique_ptr<ShmBuffer> shown;
+    std::unique_ptr<ShmBuffer> waiting;
+    wl_callback* frame = nullptr;
+    bool timerOn = false;
+    Clock::time_point nextTick;
+  };
+
+  // One event for the program, delivered outside the compositor's
+  // dispatch so that its handler may create and destroy forms and wait
+  // for events itself.
+  struct Delivery {
+    enum class Kind { kKey, kButton, kWheel, kTimer, kClose } kind;
+    FormId form;
+    KeyPress key{};
+    int value = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+  };
+
+  WaylandWindowLayer(std::unique_ptr<WaylandConnection> connection, PanelEdge panelEdge);
+
+  // InputSink
+  void onKey(wl_surface* surface, KeyMeaning key, bool producesCharacter) override;
+  void onButtonRelease(wl_surface* surface, int button, double x, double y) override;
+  void onWheel(wl_surface* surface, int steps) override;
+
+  static void onLayerConfigure(void* data, zwlr_layer_surface_v1* surface,
+                               std::uint32_t serial, std::uint32_t width, std::uint32_t height);
+  static void onLayerClosed(void* data, zwlr_layer_surface_v1* surface);
+  static void onXdgConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
+  static void onToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width,
+                                  std::int32_t height, wl_array* states);
+  static void onToplevelClose(void* data, xdg_toplevel* toplevel);
+  static void onFrameDone(void* data, wl_callback* callback, std::uint32_t time);
+
+  Form* find(FormId id);
+  FormId formOf(wl_surface* surface) const;
+  std::int32_t scale() const;
+  std::int32_t surfaceUnits(std::int32_t pixels) const;
+  PixelRect measureWorkArea();
+  bool awaitConfigure(const Form& form);
+  bool mapLayerSurface(Form& form);
+  bool mapToplevel(Form& form);
+  void applyLayerState(Form& form);
+  void present(Form& form);
+  void commitBuffer(Form& form, std::unique_ptr<ShmBuffer> buffer);
+  void lowerForBox(FormId owner, bool lowered);
+  bool pump(int timeoutMs);
+  void queueDueTicks();
+  void deliverQueued();
+  int millisecondsToNextTick() const;
+
+  std::unique_ptr<WaylandConnection> connection_;
+  PanelEdge panelEdge_;
+  std::unique_ptr<WaylandInput> input_;
+  render::TextRenderer text_;
+  LayerEvents* events_ = nullptr;
+  PixelRect workArea_;
+  std::map<FormId, Form> forms_;
+  FormId nextId_ = 1;
+  std::deque<Delivery> queued_;
+};
+
+}  // namespace kismo
