@@ -12,7 +12,7 @@ runs=${2:-${RUNS:-21}}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../display/wayland/testing/sway_desktop.sh"
 source "$here/../../display/wayland/testing/kismo_wayland_app.sh"
-for part in kismo libkismo-wayland.so libzelnor.so regsvr; do
+for part in kismo libkismo-wayland.so libzelnor.so kismo-regsvr; do
   [[ -e $build/$part ]] || { echo "build/$part is missing: nothing to time"; exit 0; }
 done
 

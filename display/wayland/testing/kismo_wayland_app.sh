@@ -12,7 +12,7 @@ make_wayland_app() {
   mkdir -p "$folder/app" "$folder/fortunes"
   cp "$build/kismo" "$build/libkismo-wayland.so" "$folder/app/"
   export KISMO_REGISTRY=$folder/registry.ini
-  "$build/regsvr" "$build/libzelnor.so" >/dev/null || return 1
+  "$build/kismo-regsvr" "$build/libzelnor.so" >/dev/null || return 1
   printf 'Fish & chips\n%%\nTom & Jerry\nand friends\n%%\nA third fortune, a longer one\n%%\n' \
     >"$folder/fortunes/mixed"
   printf 'The only fortune here,\nalways the same one.\n%%\n' >"$folder/fortunes/one"
