@@ -39,17 +39,10 @@ start_kismo() {
   sway_pids=("$kismo_pid" "${sway_pids[@]}")
 }
 
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1") || return 0
-  [[ $state == Z* ]]
-}
-
-finish() {  # sets kismo_status
-  kismo_status=timeout
-  sway_wait_until "${1:-20}" ended "$kismo_pid" || return
-  wait "$kismo_pid"
-  kismo_status=$?
+# Waits for the program to end and sets kismo_status to its exit status.
+finish() {
+  wait_for_exit "$kismo_pid" "${1:-20}"
+  kismo_status=$exit_status
 }
 
 # shown_window NAME [BASE]: waits until the screen differs from BASE (the
@@ -88,19 +81,19 @@ if read -r x y right bottom <<<"$(shown_window appbar)" && [[ -n $x ]]; then
   # A right click shows another fortune and writes the last-fortune file anew.
   rm -f "$last"
   "$build/kismo-pointer-click" $(((x + right) / 2)) $(((y + bottom) / 2)) right || fail "the pointer client failed"
-  sway_wait_until 20 grep -qE 'Fish|Tom|third' "$last" ||
+  wait_until 20 grep -qE 'Fish|Tom|third' "$last" ||
     fail "after the right click the last-fortune file holds no fortune of its database: $(head -c 200 "$last" 2>&1)"
   shown_window after-right-click >/dev/null || fail "no window after the right click"
 
   # F1 shows the information box, an ordinary window above the fortune;
   # Return closes it and the fortune window stays.
   wtype -s 1200 -P F1 -p F1
-  if sway_wait_until 20 bash -c "[[ \$(swaymsg -t get_tree | grep -c '\"pid\": $kismo_pid,') == 1 ]]"; then
+  if wait_until 20 bash -c "[[ \$(swaymsg -t get_tree | grep -c '\"pid\": $kismo_pid,') == 1 ]]"; then
     sleep 0.3
     sway_screenshot "$artifacts/information-box.png"
     swaymsg -t get_tree | grep -q '"name": "Kismo"' || fail "the box is not captioned Kismo"
     wtype -s 1200 -P Return -p Return
-    sway_wait_until 20 bash -c "[[ \$(swaymsg -t get_tree | grep -c '\"pid\": $kismo_pid,') == 0 ]]" ||
+    wait_until 20 bash -c "[[ \$(swaymsg -t get_tree | grep -c '\"pid\": $kismo_pid,') == 0 ]]" ||
       fail "Return did not close the box"
     shown_window after-box >/dev/null || fail "the box took the fortune window with it"
   else
@@ -154,7 +147,7 @@ if read -r x y right bottom <<<"$(shown_window tall-fortune)" && [[ -n $x ]]; th
     sway_screenshot "$artifacts/tall-fortune-scrolled.png"
     [[ $(compare -metric AE "$artifacts/tall-fortune.png" "$artifacts/tall-fortune-scrolled.png" null: 2>&1) != 0 ]]
   }
-  sway_wait_until 10 scrolled || fail "the wheel did not scroll the tall fortune"
+  wait_until 10 scrolled || fail "the wheel did not scroll the tall fortune"
   wtype -s 1200 q
   finish
   [[ $kismo_status == 0 ]] || fail "a key ended the tall fortune with status $kismo_status"
@@ -183,7 +176,7 @@ if [[ -n ${center_box:-} ]]; then
   "$app/kismo" -FD= >/dev/null 2>&1 &
   box_pid=$!
   sway_pids=("$box_pid" "${sway_pids[@]}")
-  if sway_wait_until 20 bash -c "swaymsg -t get_tree | grep -q '\"pid\": $box_pid,'"; then
+  if wait_until 20 bash -c "swaymsg -t get_tree | grep -q '\"pid\": $box_pid,'"; then
     sleep 0.3
     sway_screenshot "$artifacts/floating-window.png"
     start_kismo -UFF=one

@@ -38,17 +38,10 @@ next_window() {
   visible_windows | grep -vx "${1:-none}" | tail -n1
 }
 
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1") || return 0
-  [[ $state == Z* ]]
-}
-
-finish() {  # sets kismo_status
-  kismo_status=timeout
-  wait_until "${1:-20}" ended "$kismo_pid" || return
-  wait "$kismo_pid"
-  kismo_status=$?
+# Waits for the program to end and sets kismo_status to its exit status.
+finish() {
+  wait_for_exit "$kismo_pid" "${1:-20}"
+  kismo_status=$exit_status
 }
 
 geometry() {

@@ -39,19 +39,10 @@ fortune_window() {
   xdotool search --onlyvisible --pid "$check_pid" --class kismo | tail -n1
 }
 
-# True once process $1 has ended (a zombie waiting to be reaped included).
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1") || return 0
-  [[ $state == Z* ]]
-}
-
-# Waits for the driver to end and sets check_status to its exit status.
+# Waits for the program to end and sets check_status to its exit status.
 finish() {
-  check_status=timeout
-  wait_until 20 ended "$check_pid" || return
-  wait "$check_pid"
-  check_status=$?
+  wait_for_exit "$check_pid" 20
+  check_status=$exit_status
 }
 
 geometry() {  # prints "X Y WIDTH HEIGHT" of window $1

@@ -2,6 +2,8 @@
 # the openbox window manager. Source it, then call start_desktop; everything
 # it starts (and every pid added to desktop_pids) is stopped on exit.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../testing/waiting.sh"
+
 desktop_pids=()
 desktop_dir=$(mktemp -d)
 
@@ -27,16 +29,6 @@ watch_desktop() {
   desktop_pids+=($!)
 }
 
-# Polls COMMAND until it succeeds, for at most SECONDS.
-wait_until() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
 
 window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'

@@ -7,6 +7,8 @@
 # use the user's socket). Everything sway reads lies in a folder of its own
 # that the user can read, apart from the build folder.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../../testing/waiting.sh"
+
 sway_dir=$(mktemp -d)
 chmod 755 "$sway_dir"
 sway_pids=()
@@ -21,16 +23,6 @@ stop_sway_desktop() {
 trap stop_sway_desktop EXIT
 trap 'exit 143' INT TERM HUP
 
-# Polls COMMAND until it succeeds, for at most SECONDS.
-sway_wait_until() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
 
 # The user the compositor runs as: ourselves, or `nobody` when we are root.
 sway_user_prefix() {
@@ -81,15 +73,15 @@ start_sway_desktop() {
   sway_pids+=($!)
   export XDG_RUNTIME_DIR=$runtime
   unset DISPLAY
-  sway_wait_until 20 compgen -G "$runtime/wayland-*.lock" ||
+  wait_until 20 compgen -G "$runtime/wayland-*.lock" ||
     { echo "sway did not start:" >&2; cat "$sway_dir/sway.log" >&2; return 1; }
   local lock
   lock=$(compgen -G "$runtime/wayland-*.lock" | head -n1)
   export WAYLAND_DISPLAY=$(basename "$lock" .lock)
   export SWAYSOCK
-  sway_wait_until 20 compgen -G "$runtime/sway-ipc.*.sock" || return 1
+  wait_until 20 compgen -G "$runtime/sway-ipc.*.sock" || return 1
   SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock" | head -n1)
-  sway_wait_until 20 swaymsg -t get_bar_config || return 1
+  wait_until 20 swaymsg -t get_bar_config || return 1
   # The bar is up once its status text is on the screen.
   sleep 1
 }
