@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps openbox tint2 imagemagick fortune-mod hyperfine
   sway grim wtype
+  # the window benchmark times start-up with a session bus running too
+  dbus-daemon
   # fuzzing and memory checks
   clang libclang-rt-14-dev valgrind
   # the installed tree and the Debian package
