@@ -9,18 +9,23 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps configure build bench fuzz deb clean
+.PHONY: run test deps run-deps configure build bench fuzz deb clean
+
+# `make run` installs only what building and running need, so a first
+# fortune comes quickly; everything else installs the test packages too.
+run-deps:
+	@tools/install-deps.sh run
 
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh test
 
-configure: deps
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: configure
+build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: configure
+run: run-deps configure
 	cmake --build $(BUILD) --target kismo_programs -j $(JOBS)
 	$(BUILD)/kismo
 

@@ -1,30 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Kismo need,
-# when any of them is missing. Runs apt-get through sudo only when not root.
+# Installs the Debian packages Kismo needs, when any of them is missing:
+#   install-deps.sh run    what building and running need (tools/deps/run.list)
+#   install-deps.sh test   that and everything the tests use (every list)
+# Runs apt-get through sudo only when not root, and waits for another
+# apt-get to finish instead of failing on its lock.
 set -euo pipefail
+cd "$(dirname "$0")/deps"
 
-packages=(
-  # build
-  cmake g++ make pkg-config
-  # the window layer: xcb and xkbcommon for X11; libwayland-client, the
-  # xdg-shell description and xkbcommon for Wayland; fontconfig, FreeType,
-  # HarfBuzz and FriBidi for text; fonts for Latin, Arabic and Hebrew
-  # (DejaVu), CJK and colour emoji
-  libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev
-  libwayland-dev wayland-protocols
-  libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
-  fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps openbox tint2 imagemagick fortune-mod hyperfine
-  sway grim wtype
-  # the window benchmark times start-up with a session bus running too
-  dbus-daemon
-  # fuzzing and memory checks
-  clang libclang-rt-14-dev valgrind
-  # the installed tree and the Debian package
-  desktop-file-utils man-db dpkg-dev lintian
-)
+case "${1:-test}" in
+  run) lists=(run.list) ;;
+  test) lists=(*.list) ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+mapfile -t packages < <(sed -e 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | sed '/^$/d')
 
 missing=()
 for package in "${packages[@]}"; do
@@ -35,6 +24,7 @@ done
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=1800 -qq)
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${apt[@]}" update
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,78 @@
+// The display program's controller: start-up (Main) and the fortune cycle.
+// One cycle creates the window, draws a fortune from the server, shows it,
+// saves it to the last-fortune file and arms the automatic exit. A key or a
+// left or middle click then ends the program; a right click closes the
+// window and runs the next cycle in a new one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "display/program/kismo_environment.h"
+#include "display/program/program_messages.h"
+#include "display/settings/settings.h"
+#include "server/fortune_interface.h"
+
+namespace kismo {
+
+// The countdown for a fortune of `length` characters: length / 20 rounded
+// half to even when that is above 6, else 6.
+std::int32_t autoExitTicks(std::int32_t length);
+
+class FortuneCycle final : public WindowEvents {
+ public:
+  explicit FortuneCycle(KismoEnvironment& environment);
+
+  // Runs Main and then, in window mode, the window's event loop; returns the
+  // exit status when the loop ends (the countdown closed the last window).
+  int run();
+
+  // Reads the settings, configures the server object, runs the first cycle
+  // and lets the pending events run once. In hidden mode the program then
+  // ends; in window mode Main returns and the window drives the program.
+  void Main();
+
+  // One cycle. A draw that fails ends the program with the server's
+  // message.
+  void ShowNextFortune();
+
+  // Destroys the window, lets the pending events run, then ends the program
+  // or, after a right click, runs the next cycle.
+  void CloseFortune();
+
+  // Stops the window's timer and, with AutoExit on, starts the countdown.
+  void ArmAutoExit();
+
+  // Writes the last-fortune file. PrependFile and SaveFortuneFile are read
+  // from the INI file at every save unless an option gave them. A failure
+  // shows "An error occured in SaveFortune! " and its description, and the
+  // cycle goes on.
+  void SaveFortune(std::u16string_view text);
+
+  // The close handlers of the window.
+  void onCharacterKey() override;
+  void onMouseUp(int button) override;
+
+  const Settings& settings() const { return settings_; }
+
+ private:
+  struct Releaser {
+    void operator()(_Fortune* object) const { object->Release(); }
+  };
+
+  void configureServer();
+  void checkServer(abi::HRESULT result, std::u16string_view member);
+  std::int32_t colourNumber(SettingIndex index);
+  std::u16string showPosition();
+  WindowServices& window() { return environment_.windows.services(); }
+
+  KismoEnvironment& environment_;
+  ProgramMessages messages_;
+  Settings settings_;
+  std::unique_ptr<_Fortune, Releaser> objFortune;
+  bool bAgain = false;
+  std::int32_t lAutoExitLen = 0;
+};
+
+}  // namespace kismo

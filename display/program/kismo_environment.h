@@ -1,0 +1,29 @@
+// Everything the display program's logic reaches outside itself: its
+// arguments and location, files, the INI reader, the window services, the
+// fortune server and the way to end. The program wires in the real ones;
+// tests swap in fakes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/file_system.h"
+#include "display/cycle/fortune_factory.h"
+#include "display/settings/profile_reader.h"
+#include "display/program/program_end.h"
+#include "display/program/program_location.h"
+#include "display/window_services_source.h"
+
+namespace kismo {
+
+struct KismoEnvironment {
+  std::vector<std::u16string> arguments;  // without the program's name
+  ProgramLocation program;
+  FileSystem& files;
+  ProfileReader& profile;
+  WindowServicesSource& windows;
+  FortuneFactory& fortunes;
+  ProgramEnd& end;
+};
+
+}  // namespace kismo

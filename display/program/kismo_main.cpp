@@ -1,0 +1,43 @@
+// Kismo: shows a random fortune from Zelnor in a small window and saves it.
+#include <cstdio>
+
+#include "common/file_system.h"
+#include "common/text.h"
+#include "display/settings/command_line.h"
+#include "display/cycle/fortune_cycle.h"
+#include "display/program/pending_events_export.h"
+#include "display/settings/profile_reader.h"
+#include "display/program/program_end.h"
+#include "display/program/program_location.h"
+
+int main(int argc, char** argv) {
+  using namespace kismo;
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(decodePath(argv[i]));
+
+  switch (findInformationRequest(arguments)) {
+    case InformationRequest::kHelp:
+      std::fputs(helpText().c_str(), stdout);
+      return 0;
+    case InformationRequest::kVersion:
+      std::fputs(versionText().c_str(), stdout);
+      return 0;
+    case InformationRequest::kNone:
+      break;
+  }
+
+  const ProgramLocation program = currentProgramLocation();
+  const auto windows = makePluginWindowServicesSource(program.directory);
+  exportPendingEventsOf(windows.get());
+  KismoEnvironment environment{arguments,
+                               program,
+                               systemFileSystem(),
+                               iniFileProfileReader(),
+                               *windows,
+                               hostedFortuneFactory(),
+                               processProgramEnd()};
+  FortuneCycle cycle(environment);
+  const int status = cycle.run();
+  std::fflush(nullptr);
+  return status;
+}

@@ -1,0 +1,228 @@
+// Fakes for the display program's tests: window services that record their
+// calls, a fortune server that records its property accesses, and an end of
+// the program that throws, all around a real temporary program directory.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/file_system.h"
+#include "common/text.h"
+#include "display/cycle/fortune_cycle.h"
+#include "display/program/kismo_environment.h"
+#include "display/program/program_messages.h"
+#include "display/settings/settings_loader.h"
+#include "hosting/bstr.h"
+#include "testing/counting_file_system.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_dir.h"
+
+namespace kismo::testing {
+
+// Thrown by the fake end of the program.
+struct ProgramEnded {
+  int status;
+};
+
+class ThrowingProgramEnd final : public ProgramEnd {
+ public:
+  void end(int status) override { throw ProgramEnded{status}; }
+};
+
+inline std::string narrow(std::u16string_view text) { return encodeUtf8(text); }
+
+class RecordingWindow final : public WindowServices {
+ public:
+  void setEventSink(WindowEvents* sink) override { this->sink = sink; }
+  std::int32_t dialogFrameX() override { return 3; }
+  std::int32_t dialogFrameY() override { return 4; }
+  void createWindow() override { calls.push_back("createWindow"); }
+  void setFont(std::u16string_view name, std::int16_t points) override {
+    calls.push_back("setFont " + narrow(name) + " " + std::to_string(points));
+  }
+  void setTextColour(std::int32_t colour) override { calls.push_back("setTextColour " + std::to_string(colour)); }
+  void setBackColour(std::int32_t colour) override { calls.push_back("setBackColour " + std::to_string(colour)); }
+  void sDisplay(std::u16string_view text, std::int32_t x, std::int32_t y) override {
+    calls.push_back("sDisplay " + narrow(text) + " " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void lTimeToEnd(std::int32_t ticks) override { calls.push_back("lTimeToEnd " + std::to_string(ticks)); }
+  void setTimerEnabled(bool on) override { calls.push_back(on ? "timer on" : "timer off"); }
+  void placeWindow(std::u16string_view position) override { calls.push_back("placeWindow " + narrow(position)); }
+  void destroyWindow() override { calls.push_back("destroyWindow"); }
+  void messageBox(std::u16string_view text, int style) override {
+    calls.push_back("messageBox " + std::to_string(style) + " " + narrow(text));
+    messages.push_back(narrow(text));
+  }
+  void processPendingEvents() override { calls.push_back("processPendingEvents"); }
+  int runEventLoop() override { return 0; }
+
+  std::vector<std::string> calls;
+  std::vector<std::string> messages;
+  WindowEvents* sink = nullptr;
+};
+
+class FakeWindowSource final : public WindowServicesSource {
+ public:
+  WindowServices& services() override {
+    loaded_ = true;
+    return window;
+  }
+  WindowServices* loaded() override { return loaded_ ? &window : nullptr; }
+
+  RecordingWindow window;
+
+ private:
+  bool loaded_ = false;
+};
+
+// A fortune server that hands out queued fortunes and logs every access.
+class FakeFortune final : public _Fortune {
+ public:
+  struct Draw {
+    std::u16string text;
+    std::int16_t length;  // what iFortuneLen reports
+  };
+
+  abi::HRESULT QueryInterface(const abi::GUID*, void**) override { return abi::E_NOINTERFACE; }
+  std::uint32_t AddRef() override { return 2; }
+  std::uint32_t Release() override {
+    log.push_back("Release");
+    return 1;
+  }
+  abi::HRESULT GetTypeInfoCount(std::uint32_t*) override { return abi::E_NOTIMPL; }
+  abi::HRESULT GetTypeInfo(std::uint32_t, std::uint32_t, void**) override { return abi::E_NOTIMPL; }
+  abi::HRESULT GetIDsOfNames(const abi::GUID*, char16_t**, std::uint32_t, std::uint32_t,
+                             std::int32_t*) override {
+    return abi::E_NOTIMPL;
+  }
+  abi::HRESULT Invoke(std::int32_t, const abi::GUID*, std::uint32_t, std::uint16_t,
+                      abi::DISPPARAMS*, abi::VARIANT*, abi::EXCEPINFO*, std::uint32_t*) override {
+    return abi::E_NOTIMPL;
+  }
+
+  abi::HRESULT get_iFortuneLen(std::int16_t* value) override {
+    log.push_back("iFortuneLen");
+    *value = current_.length;
+    return abi::S_OK;
+  }
+  abi::HRESULT put_iLimitLength(std::int32_t value) override {
+    log.push_back("iLimitLength=" + std::to_string(value));
+    return abi::S_OK;
+  }
+  abi::HRESULT get_sFortune(abi::BSTR* value) override {
+    log.push_back("sFortune");
+    current_ = draws.empty() ? Draw{u"", 0} : draws.front();
+    if (!draws.empty()) draws.pop_front();
+    *value = hosting::allocBstr(current_.text);
+    return abi::S_OK;
+  }
+  abi::HRESULT put_sFortuneDir(abi::BSTR value) override { return put("sFortuneDir", value); }
+  abi::HRESULT get_LastError(abi::BSTR* value) override {
+    log.push_back("LastError");
+    *value = hosting::allocBstr(lastError);
+    return abi::S_OK;
+  }
+  abi::HRESULT put_sPreferedLength(abi::BSTR value) override { return put("sPreferedLength", value); }
+  abi::HRESULT put_sUseFortuneFile(abi::BSTR value) override { return put("sUseFortuneFile", value); }
+
+  // Queues a fortune that draws well.
+  void queue(std::u16string text) {
+    const auto length = static_cast<std::int16_t>(text.size());
+    draws.push_back({std::move(text), length});
+  }
+
+  std::deque<Draw> draws;
+  std::u16string lastError = u"ZELNOR: no fortune";
+  std::vector<std::string> log;
+
+ private:
+  abi::HRESULT put(const std::string& name, abi::BSTR value) {
+    log.push_back(name + "=" + narrow(hosting::bstrToString(value)));
+    return abi::S_OK;
+  }
+
+  Draw current_{u"", 0};
+};
+
+class FakeFortuneFactory final : public FortuneFactory {
+ public:
+  _Fortune* createFortune(std::u16string& error) override {
+    fortune.log.push_back("create");
+    if (failure) {
+      error = *failure;
+      return nullptr;
+    }
+    return &fortune;
+  }
+
+  FakeFortune fortune;
+  std::optional<std::u16string> failure;
+};
+
+// A program directory in a temporary folder (the program is "kismo" there),
+// with the fakes wired into an environment.
+class KismoHarness {
+ public:
+  KismoHarness()
+      : environment{{}, {asciiToU16(dir.path().string()), u"kismo"}, files,
+                    profile, windows, factory, end} {}
+
+  // Writes kismo.ini beside the program.
+  void writeIni(std::string_view body) const { dir.write("kismo.ini", body); }
+
+  void setArguments(std::initializer_list<std::u16string> arguments) {
+    environment.arguments = arguments;
+  }
+
+  // Runs LoadSettings; the end status, or nothing when it returned.
+  std::optional<int> loadSettings() {
+    ProgramMessages messages(windows, end);
+    try {
+      LoadSettings(environment, settings, messages);
+    } catch (const ProgramEnded& ended) {
+      return ended.status;
+    }
+    return std::nullopt;
+  }
+
+  // Runs `step` on the cycle; the end status, or nothing when it returned.
+  template <typename Step>
+  std::optional<int> step(Step&& action) {
+    try {
+      action(cycle);
+    } catch (const ProgramEnded& ended) {
+      return ended.status;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> runMain() {
+    return step([](FortuneCycle& c) { c.Main(); });
+  }
+
+  std::string lastFortune() const { return readFile(dir.path() / "LastFort.txt"); }
+  std::u16string path(std::string_view name) const { return decodeText(dir.file(name)); }
+  std::vector<std::string>& calls() { return windows.window.calls; }
+  std::vector<std::string>& messages() { return windows.window.messages; }
+  std::vector<std::string>& serverLog() { return factory.fortune.log; }
+  FakeFortune& server() { return factory.fortune; }
+
+  TempDir dir;
+  // The user's XDG places, empty folders of the test's own.
+  TempDir user;
+  ScopedEnvironment configHome{"XDG_CONFIG_HOME", user.file("config")};
+  ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", user.file("xdg")};
+  ScopedEnvironment stateHome{"XDG_STATE_HOME", user.file("state")};
+  CountingFileSystem files;  // the real file system, with refusals on request
+  FileProfileReader profile{files};
+  FakeWindowSource windows;
+  FakeFortuneFactory factory;
+  ThrowingProgramEnd end;
+  KismoEnvironment environment;
+  Settings settings;
+  FortuneCycle cycle{environment};
+};
+
+}  // namespace kismo::testing

@@ -1,0 +1,17 @@
+#include "display/program/pending_events_export.h"
+
+namespace kismo {
+namespace {
+
+WindowServicesSource* exportedSource = nullptr;
+
+}  // namespace
+
+void exportPendingEventsOf(WindowServicesSource* source) { exportedSource = source; }
+
+}  // namespace kismo
+
+extern "C" __attribute__((visibility("default"))) void kismo_process_pending_events() {
+  if (kismo::exportedSource == nullptr) return;
+  if (auto* services = kismo::exportedSource->loaded()) services->processPendingEvents();
+}

@@ -1,0 +1,15 @@
+#include "display/program/program_messages.h"
+
+namespace kismo {
+
+void ProgramMessages::error(std::u16string_view text) {
+  errorShown_ = true;
+  windows_.services().messageBox(text, kMessageCritical);
+}
+
+void ProgramMessages::fatal(std::u16string_view text) {
+  error(text);
+  endProgram();
+}
+
+}  // namespace kismo

@@ -1,0 +1,43 @@
+#include "display/settings/profile_reader.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/file_system.h"
+#include "common/ini_document.h"
+
+namespace kismo {
+
+std::optional<std::u16string> FileProfileReader::readValue(std::u16string_view path,
+                                                           std::u16string_view section,
+                                                           std::u16string_view key) {
+  const auto document = loadIniFile(files_, path);
+  if (!document) return std::nullopt;
+  return document->find(section, key);
+}
+
+ProfileReader& iniFileProfileReader() {
+  static FileProfileReader reader(systemFileSystem());
+  return reader;
+}
+
+std::u16string sReadIni(ProfileReader& reader, std::u16string_view iniFile,
+                        std::u16string_view section, std::u16string_view key,
+                        std::u16string_view fallback) {
+  auto value = reader.readValue(iniFile, section, key);
+  if (!value) return std::u16string(fallback);
+  if (value->size() > kIniTextLimit) value->resize(kIniTextLimit);
+  return *value;
+}
+
+std::int32_t iReadIni(ProfileReader& reader, std::u16string_view iniFile,
+                      std::u16string_view section, std::u16string_view key,
+                      std::int32_t fallback) {
+  const auto value = reader.readValue(iniFile, section, key);
+  if (!value) return fallback;
+  constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(parseIniInteger(*value), kLow, kHigh));
+}
+
+}  // namespace kismo

@@ -1,0 +1,114 @@
+#include "display/settings/settings_loader.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/ini_document.h"
+#include "display/settings/command_line.h"
+#include "display/program/kismo_files.h"
+
+namespace kismo {
+namespace {
+
+// Reads each setting's INI key where no option supplied it: the readers
+// bound to the program's INI file and section.
+class IniKeys {
+ public:
+  IniKeys(const KismoEnvironment& environment, Settings& settings, ProgramMessages& messages)
+      : profile_(environment.profile), settings_(settings), messages_(messages) {}
+
+  // Reads every setting of `reading` that no option supplied, in table order.
+  void readAll(SettingReading reading) {
+    for (SettingIndex index = 0; index < kSettingCount; ++index) {
+      if (kSettingRows[index].reading == reading && !settings_.bOverridden[index]) read(index);
+    }
+  }
+
+ private:
+  void read(SettingIndex index) {
+    const SettingRow& row = kSettingRows[index];
+    switch (row.kind) {
+      case SettingKind::kPath:
+      case SettingKind::kText:
+        settingField<std::u16string>(settings_, row) = text(row);
+        break;
+      case SettingKind::kColour:
+        settingField<std::u16string>(settings_, row) = u"&H" + text(row);
+        break;
+      case SettingKind::kWholeNumber:
+        settingField<std::int16_t>(settings_, row) = integer(index);
+        break;
+      case SettingKind::kSwitch:
+        settingField<bool>(settings_, row) = number(row) != 0;
+        break;
+    }
+  }
+
+  std::u16string text(const SettingRow& row) {
+    return sReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
+  }
+
+  std::int32_t number(const SettingRow& row) {
+    const auto fallback = static_cast<std::int32_t>(parseIniInteger(row.fallback));
+    return iReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, fallback);
+  }
+
+  // An Integer key; the message naming its text when it lies outside the
+  // 16-bit range.
+  std::int16_t integer(SettingIndex index) {
+    const SettingRow& row = kSettingRows[index];
+    const std::int32_t value = number(row);
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
+      messages_.fatal(badValueMessage(index, sReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, u"")));
+    }
+    return static_cast<std::int16_t>(value);
+  }
+
+  ProfileReader& profile_;
+  Settings& settings_;
+  ProgramMessages& messages_;
+};
+
+}  // namespace
+
+void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
+                   ProgramMessages& messages) {
+  const auto& program = environment.program;
+  std::vector<std::u16string> candidates;
+  if (const auto named = findIniOption(environment.arguments)) {
+    candidates.push_back(named->find(u'/') == std::u16string::npos ? pathInDirectory(program.directory, *named)
+                                                                 : *named);
+  } else {
+    candidates = iniFileCandidates(program);
+  }
+  for (const auto& candidate : candidates) {
+    if (environment.files.isOrdinaryFile(candidate)) {
+      settings.sIniFile = candidate;
+      return;
+    }
+  }
+  std::u16string places;
+  for (const auto& candidate : candidates) places += (places.empty() ? u"" : u", ") + candidate;
+  messages.fatal(u"Cannot find Kismo INI file!\nLooked for " + places + u".");
+}
+
+void LoadSettings(const KismoEnvironment& environment, Settings& settings,
+                  ProgramMessages& messages) {
+  LocateIniFile(environment, settings, messages);
+  if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
+    messages.fatal(badValueMessage(bad->index, bad->value));
+  }
+
+  IniKeys ini(environment, settings, messages);
+  ini.readAll(SettingReading::kAtStart);
+  if (settings.FortuneDir.empty()) messages.fatal(u"Fortune Directory not set!");
+  if (settings.ShoKismo) return;
+
+  ini.readAll(SettingReading::kInWindowMode);
+  auto& window = environment.windows.services();
+  settings.lFrameX = window.dialogFrameX();
+  settings.lFrameY = window.dialogFrameY();
+}
+
+}  // namespace kismo
