@@ -161,13 +161,15 @@ class ReplacementFile final : public OutputFile {
 
   bool close() override {
     if (fd_ < 0) return false;
-    if (::fsync(fd_) != 0) return keepFailure(), discard();
+    // The new contents reach the disk before the rename can: a crash after
+    // it leaves the new file whole, and a crash before it, or a rename the
+    // crash undoes, the old one.
+    if (::fdatasync(fd_) != 0) return keepFailure(), discard();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return keepFailure(), discard();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return keepFailure(), discard();
     temporary_.clear();
-    syncFolder();
     return true;
   }
 
@@ -183,14 +185,6 @@ class ReplacementFile final : public OutputFile {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
     return false;
-  }
-
-  // Makes the rename itself durable.
-  void syncFolder() const {
-    const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;
-    ::fsync(folder);
-    ::close(folder);
   }
 
   int fd_;

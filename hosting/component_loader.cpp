@@ -105,11 +105,9 @@ abi::HRESULT createInstanceByProgId(std::u16string_view progId, const abi::GUID&
   }
   *out = nullptr;
   try {
-    const auto registry = registryNaming(systemFileSystem(), registrySearchPath(runningProgramDirectory()),
-                                         progId, error);
-    if (!registry) return abi::REGDB_E_CLASSNOTREG;
     RegisteredClass registered;
-    const abi::HRESULT found = findClass(systemFileSystem(), *registry, progId, registered, error);
+    const abi::HRESULT found = findClass(systemFileSystem(), registrySearchPath(runningProgramDirectory()),
+                                         progId, registered, error);
     if (abi::failed(found)) return found;
     std::lock_guard lock(librariesMutex);
     const LoadedLibrary* library = loadLibrary(registered.libraryPath, error);

@@ -4,9 +4,11 @@
 # fortune texts, side by side in one hyperfine run, and prints the ratio of
 # the medians. Ours are indexed by strfile with the version word set to 1;
 # fortune reads the shipped indexes. The CPU times are printed as well: on a
-# busy machine they vary less than the wall times.
+# busy machine they vary less than the wall times; and so are the
+# instructions each runs (callgrind), which do not vary with the load.
 # Usage: bench/hidden/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
+source "$(dirname "$0")/../instructions.sh"
 
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-300}
@@ -61,3 +63,7 @@ print(f"median wall time: kismo -HF=1 {ours * 1000:.2f} ms, fortune {theirs * 10
 print(f"mean CPU time:    kismo -HF=1 {ours_cpu * 1000:.2f} ms, fortune {theirs_cpu * 1000:.2f} ms, "
       f"ratio {ours_cpu / theirs_cpu:.2f}")
 PY
+
+ours=$(instructions "${kismo[@]}")
+theirs=$(instructions "$peer" "$work/theirs")
+echo "instructions:     kismo -HF=1 $ours, fortune $theirs, ratio $(ratio "$ours" "$theirs")"

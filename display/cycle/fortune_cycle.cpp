@@ -128,11 +128,14 @@ void FortuneCycle::SaveFortune(std::u16string_view text) {
       const SettingRow& row = kSettingRows[kPrependFileIndex];
       settings_.PrependFile = sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
     }
-    const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
-    const auto fallback = defaultLastFortunePath(environment_.program, row.fallback);
-    const auto path = given[kSaveFortuneFileIndex]
-                          ? settings_.SaveFortuneFile
-                          : sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, fallback);
+    // The default place is looked for (and its folder made) only when
+    // neither the option nor the INI file names one.
+    std::u16string path = settings_.SaveFortuneFile;
+    if (!given[kSaveFortuneFileIndex]) {
+      const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
+      auto named = readIniText(profile, settings_.sIniFile, kIniSection, row.iniKey);
+      path = named ? std::move(*named) : defaultLastFortunePath(environment_.program, row.fallback);
+    }
     if (saveLastFortune(environment_.files, path, settings_.PrependFile, text, error)) return;
   } catch (const std::bad_alloc&) {
     error = u"Out of memory";

@@ -21,13 +21,18 @@ ProfileReader& iniFileProfileReader() {
   return reader;
 }
 
+std::optional<std::u16string> readIniText(ProfileReader& reader, std::u16string_view iniFile,
+                                          std::u16string_view section, std::u16string_view key) {
+  auto value = reader.readValue(iniFile, section, key);
+  if (value && value->size() > kIniTextLimit) value->resize(kIniTextLimit);
+  return value;
+}
+
 std::u16string sReadIni(ProfileReader& reader, std::u16string_view iniFile,
                         std::u16string_view section, std::u16string_view key,
                         std::u16string_view fallback) {
-  auto value = reader.readValue(iniFile, section, key);
-  if (!value) return std::u16string(fallback);
-  if (value->size() > kIniTextLimit) value->resize(kIniTextLimit);
-  return *value;
+  auto value = readIniText(reader, iniFile, section, key);
+  return value ? std::move(*value) : std::u16string(fallback);
 }
 
 std::int32_t iReadIni(ProfileReader& reader, std::u16string_view iniFile,

@@ -41,6 +41,11 @@ ProfileReader& iniFileProfileReader();
 // The longest text a key gives back; longer values are cut.
 inline constexpr std::size_t kIniTextLimit = 255;
 
+// A text key of `iniFile`, cut to 255 characters; nothing when the key is
+// missing.
+std::optional<std::u16string> readIniText(ProfileReader& reader, std::u16string_view iniFile,
+                                          std::u16string_view section, std::u16string_view key);
+
 // A text key of `iniFile`, cut to 255 characters; `fallback` when the key is
 // missing. The fallback itself is never cut: it is the program's own value
 // (a default path may well be longer than 255 characters here).

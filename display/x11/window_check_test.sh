@@ -284,5 +284,32 @@ for style in 16 64; do
   fi
 done
 
+# The font cache changes nothing that is seen: the same text with a
+# fallback font looks alike with no cache, with the one the first window
+# left, with a broken one and with one that cannot be written.
+cache_shot() {  # NAME: a screenshot of the text's window
+  run_check "cache_$1" --text='Fish & chips, 日本語' --mode=center
+  local window
+  window=$(fortune_window 1) || { fail "no window with the font cache $1"; return; }
+  screenshot "$window" "$desktop_dir/cache_$1.png"
+  xdotool key --clearmodifiers q
+  finish
+}
+font_cache=$XDG_CACHE_HOME/kismo/fonts
+rm -rf "$XDG_CACHE_HOME/kismo"
+cache_shot none
+[[ -s $font_cache ]] || fail "the window left no font cache in $font_cache"
+cache_shot kept
+printf 'kismo-fonts 1\nface\t0\t1\t2\t3\t/nowhere\nend\n' >"$font_cache"
+cache_shot broken
+rm -rf "$XDG_CACHE_HOME/kismo"
+echo "a file where the cache folder goes" >"$XDG_CACHE_HOME/kismo"
+cache_shot unwritable
+rm -f "$XDG_CACHE_HOME/kismo"
+for shot in kept broken unwritable; do
+  differing=$(compare -metric AE "$desktop_dir/cache_none.png" "$desktop_dir/cache_$shot.png" null: 2>&1)
+  [[ $differing == 0 ]] || fail "with the font cache $shot the window differs in $differing pixels"
+done
+
 ((failures == 0)) && echo "all fortune window checks passed"
 exit $((failures > 0))
