@@ -44,7 +44,9 @@ std::vector<std::u16string> pluginNames() {
 WindowLayer* openPlugin(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return nullptr;
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily: the plugin's libraries import far more than a window
+  // calls, and resolving all of it would cost the first frame.
+  void* library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   const auto open =
       library == nullptr ? nullptr : reinterpret_cast<OpenLayerFn>(::dlsym(library, kWindowLayerEntry));
   if (open == nullptr) {

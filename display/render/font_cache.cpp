@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -120,18 +121,15 @@ FontCache::FontCache(std::string file) : file_(std::move(file)) {
   std::u16string error;
   const auto in = systemFileSystem().openRead(decodePath(file_), error);
   if (!in) return;
-  std::string text(kLargestFile + 1, '\0');
-  std::size_t size = 0;
-  while (size < text.size()) {
-    const auto count = in->read(text.data() + size, text.size() - size);
-    if (count <= 0) {
-      if (count < 0) return;
-      break;
-    }
-    size += static_cast<std::size_t>(count);
+  std::string text;
+  std::array<char, 16 * 1024> piece;
+  for (;;) {
+    const auto count = in->read(piece.data(), piece.size());
+    if (count < 0) return;
+    if (count == 0) break;
+    text.append(piece.data(), static_cast<std::size_t>(count));
+    if (text.size() > kLargestFile) return;
   }
-  if (size > kLargestFile) return;
-  text.resize(size);
   current_ = load(text);
   if (!current_) {
     watched_.clear();
