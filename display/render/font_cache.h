@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "display/window_layer.h"
+#include "display/layer/scene.h"
 
 namespace kismo::render {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "display/layer/scene.h"
 #include "display/render/argb_image.h"
-#include "display/window_layer.h"
 
 namespace kismo::render {
 
