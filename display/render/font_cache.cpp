@@ -22,6 +22,8 @@ constexpr std::string_view kHeader = "kismo-fonts 1";
 constexpr std::size_t kLargestFile = 1 << 20;
 constexpr std::size_t kMostEntries = 32;
 constexpr std::size_t kMostFallbacks = 4096;
+// The lines of a character's fallback: any font, and colour fonts only.
+constexpr std::string_view kFallbackKinds[] = {"char", "colour"};
 // A file changed this close to fontconfig's start may have changed after
 // fontconfig read it; its time is then no proof of the answers.
 constexpr std::time_t kSettleSeconds = 2;
@@ -183,13 +185,17 @@ bool FontCache::load(const std::string& text) {
       const auto match = parse<int>(fields[1]);
       const auto pixelSize = parseDouble(fields[2]);
       if (!match || !pixelSize || *match < -1 || *match >= static_cast<int>(faces_.size())) return false;
-      entries_.push_back({std::string(fields[3]), std::string(fields[4]), *pixelSize, *match, {}});
-    } else if (kind == "char" && fields.size() == 3 && !entries_.empty() &&
-               entries_.back().fallbacks.size() < kMostFallbacks) {
+      entries_.push_back({std::string(fields[3]), std::string(fields[4]), *pixelSize, *match});
+    } else if ((kind == kFallbackKinds[0] || kind == kFallbackKinds[1]) && fields.size() == 3 &&
+               !entries_.empty()) {
+      auto& fallbacks = entries_.back().fallbacks[kind == kFallbackKinds[1]];
       const auto character = parse<std::uint32_t>(fields[1], 16);
       const auto face = parse<int>(fields[2]);
-      if (!character || !face || *face < -1 || *face >= static_cast<int>(faces_.size())) return false;
-      entries_.back().fallbacks[*character] = *face;
+      if (!character || !face || *face < -1 || *face >= static_cast<int>(faces_.size()) ||
+          fallbacks.size() >= kMostFallbacks) {
+        return false;
+      }
+      fallbacks[*character] = *face;
     } else {
       return false;
     }
@@ -213,7 +219,7 @@ const FontCache::Entry* FontCache::find(const FontRequest& request) const {
 FontCache::Entry& FontCache::entryFor(const FontRequest& request) {
   if (Entry* known = find(request)) return *known;
   if (entries_.size() >= kMostEntries) entries_.erase(entries_.begin());
-  entries_.push_back({programName(), encodeUtf8(request.family), request.pixelSize, -1, {}});
+  entries_.push_back({programName(), encodeUtf8(request.family), request.pixelSize, -1});
   return entries_.back();
 }
 
@@ -235,11 +241,13 @@ std::optional<FaceFile> FontCache::match(const FontRequest& request) const {
   return faceAt(entry->match);
 }
 
-std::optional<FaceFile> FontCache::fallback(const FontRequest& request, char32_t character) const {
+std::optional<FaceFile> FontCache::fallback(const FontRequest& request, char32_t character,
+                                            bool colourOnly) const {
   const Entry* entry = find(request);
   if (entry == nullptr) return std::nullopt;
-  const auto known = entry->fallbacks.find(character);
-  if (known == entry->fallbacks.end()) return std::nullopt;
+  const auto& fallbacks = entry->fallbacks[colourOnly];
+  const auto known = fallbacks.find(character);
+  if (known == fallbacks.end()) return std::nullopt;
   return faceAt(known->second);
 }
 
@@ -249,10 +257,11 @@ void FontCache::rememberMatch(const FontRequest& request, const FaceFile& face) 
   changed_ = true;
 }
 
-void FontCache::rememberFallback(const FontRequest& request, char32_t character, const FaceFile& face) {
-  Entry& entry = entryFor(request);
-  if (entry.fallbacks.size() >= kMostFallbacks) return;
-  entry.fallbacks[character] = faceNumber(face);
+void FontCache::rememberFallback(const FontRequest& request, char32_t character, bool colourOnly,
+                                 const FaceFile& face) {
+  auto& fallbacks = entryFor(request).fallbacks[colourOnly];
+  if (fallbacks.size() >= kMostFallbacks) return;
+  fallbacks[character] = faceNumber(face);
   changed_ = true;
 }
 
@@ -301,10 +310,13 @@ std::optional<std::string> FontCache::text() const {
     if (!storable(entry.program) || !storable(entry.family)) continue;
     text += "font\t" + std::to_string(entry.match) + "\t" + formatDouble(entry.pixelSize) + "\t" +
             entry.program + "\t" + entry.family + "\n";
-    for (const auto& [character, face] : entry.fallbacks) {
-      char hex[16];
-      const auto end = std::to_chars(hex, hex + sizeof hex, static_cast<std::uint32_t>(character), 16).ptr;
-      text += "char\t" + std::string(hex, end) + "\t" + std::to_string(face) + "\n";
+    for (const bool colourOnly : {false, true}) {
+      for (const auto& [character, face] : entry.fallbacks[colourOnly]) {
+        char hex[16];
+        const auto end = std::to_chars(hex, hex + sizeof hex, static_cast<std::uint32_t>(character), 16).ptr;
+        text += std::string(kFallbackKinds[colourOnly]) + "\t" + std::string(hex, end) + "\t" +
+                std::to_string(face) + "\n";
+      }
     }
   }
   return text + "end\n";

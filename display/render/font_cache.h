@@ -6,7 +6,8 @@
 // The file remembers, for each font request (family, pixel size and the
 // program asking, whose name the configuration may test), the font file the
 // request matched and, character by character, the fallback file that drew
-// a character the matched font lacks. It also remembers what can change
+// a character the matched font lacks and the colour font that draws one in
+// its emoji presentation. It also remembers what can change
 // those answers: the configuration files and folders fontconfig read, the
 // font folders it scanned, the places a user's own configuration would be
 // read from (present or not), the environment fontconfig reads, and each
@@ -47,13 +48,14 @@ class FontCache {
   // be started and restart() called.
   bool current() const { return current_; }
 
-  // The face a request matched, or the face that drew `character` for it;
-  // nothing when the cache does not know.
+  // The face a request matched, or the first of fontconfig's fonts for it
+  // (a colour font, when `colourOnly`) that has `character`; nothing when
+  // the cache does not know.
   std::optional<FaceFile> match(const FontRequest& request) const;
-  std::optional<FaceFile> fallback(const FontRequest& request, char32_t character) const;
+  std::optional<FaceFile> fallback(const FontRequest& request, char32_t character, bool colourOnly) const;
 
   void rememberMatch(const FontRequest& request, const FaceFile& face);
-  void rememberFallback(const FontRequest& request, char32_t character, const FaceFile& face);
+  void rememberFallback(const FontRequest& request, char32_t character, bool colourOnly, const FaceFile& face);
 
   // Starts afresh once fontconfig has read its configuration and fonts,
   // beginning at `started`: `read` are the configuration files and folders
@@ -71,8 +73,9 @@ class FontCache {
     std::string program;
     std::string family;
     double pixelSize = 0;
-    int match = -1;                   // index into faces_; -1 for none
-    std::map<char32_t, int> fallbacks;  // the same, for each character
+    int match = -1;  // index into faces_; -1 for none
+    // The same for each character: any font, and colour fonts only.
+    std::map<char32_t, int> fallbacks[2];
   };
 
   bool load(const std::string& text);

@@ -59,6 +59,17 @@ int inkedPixels(const ArgbImage& image) {
   return inked;
 }
 
+// Some pixel is clearly more red than blue: drawn in colour, not black.
+bool reddened(const ArgbImage& image) {
+  for (std::int32_t y = 0; y < image.height(); ++y) {
+    for (std::int32_t x = 0; x < image.width(); ++x) {
+      const std::uint32_t p = image.pixel(x, y);
+      if (((p >> 16) & 0xFF) > ((p & 0xFF) + 80)) return true;
+    }
+  }
+  return false;
+}
+
 TEST(TextRenderer, MeasuresLinesAndDrawsThemAntialiased) {
   TextRenderer text;
   const FontMetrics metrics = text.fontMetrics(kFont);
@@ -86,15 +97,16 @@ TEST(TextRenderer, TakesCharactersTheFontLacksFromAFallbackFont) {
   // missing-glyph box of a Latin one.
   EXPECT_NEAR(static_cast<double>(text.textWidth(kFont, u"日本語のテキスト")), 8 * 32.0, 8.0);
   // A colour emoji comes out in colour although the text is black.
-  const ArgbImage crab = drawn(text, u"\U0001F980");
-  bool coloured = false;
-  for (std::int32_t y = 0; y < crab.height(); ++y) {
-    for (std::int32_t x = 0; x < crab.width(); ++x) {
-      const std::uint32_t p = crab.pixel(x, y);
-      coloured = coloured || ((p >> 16) & 0xFF) > ((p & 0xFF) + 80);
-    }
-  }
-  EXPECT_TRUE(coloured) << "the emoji is not in colour";
+  EXPECT_TRUE(reddened(drawn(text, u"\U0001F980"))) << "the emoji is not in colour";
+}
+
+TEST(TextRenderer, VariationSelector16AsksForTheColourEmoji) {
+  TextRenderer text;
+  // The text font has a black heart; with the selector it is the red emoji,
+  // and the selector itself takes no room of its own.
+  EXPECT_FALSE(reddened(drawn(text, u"\u2764")));
+  EXPECT_TRUE(reddened(drawn(text, u"I \u2764\uFE0F fortunes"))) << "the heart is not in colour";
+  EXPECT_EQ(text.textWidth(kFont, u"\u2764\uFE0F"), text.textWidth(kFont, u"\U0001F980"));
 }
 
 TEST(TextRenderer, OrdersRightToLeftTextAndShapesArabic) {
@@ -190,7 +202,7 @@ std::timespec now() {
   return time;
 }
 
-const std::u16string kMixedLine = u"Fish & chips, 日本語 \uE000";
+const std::u16string kMixedLine = u"Fish & chips, 日本語 \uE000 I \u2764\uFE0F fortunes";
 
 // The cache as a renderer leaves it after drawing `line`.
 std::string cacheAfterDrawing(const OwnFonts& fonts, std::u16string_view line) {
@@ -223,8 +235,9 @@ TEST(FontCache, KeepsItsAnswersUntilWhatTheyDependOnChanges) {
       EXPECT_FALSE(cache.current());
       cache.restart({fonts.configFile(), fonts.fontFolder()}, now());
       cache.rememberMatch(request, sans);
-      cache.rememberFallback(request, U'日', cjk);
-      cache.rememberFallback(request, U'\uE000', {});
+      cache.rememberFallback(request, U'日', false, cjk);
+      cache.rememberFallback(request, U'\uE000', false, {});
+      cache.rememberFallback(request, U'日', true, {});
       cache.save();
     }
     c.apply(fonts);
@@ -232,9 +245,12 @@ TEST(FontCache, KeepsItsAnswersUntilWhatTheyDependOnChanges) {
     const bool unchanged = std::string_view(c.change) == "nothing";
     EXPECT_EQ(cache.current(), unchanged) << c.change;
     EXPECT_EQ(cache.match(request), unchanged ? std::optional(sans) : std::nullopt) << c.change;
-    EXPECT_EQ(cache.fallback(request, U'日'), unchanged ? std::optional(cjk) : std::nullopt) << c.change;
-    EXPECT_EQ(cache.fallback(request, U'\uE000'), unchanged ? std::optional(FaceFile{}) : std::nullopt) << c.change;
-    EXPECT_FALSE(cache.fallback(request, U'本')) << c.change;
+    EXPECT_EQ(cache.fallback(request, U'日', false), unchanged ? std::optional(cjk) : std::nullopt) << c.change;
+    EXPECT_EQ(cache.fallback(request, U'\uE000', false), unchanged ? std::optional(FaceFile{}) : std::nullopt)
+        << c.change;
+    EXPECT_EQ(cache.fallback(request, U'日', true), unchanged ? std::optional(FaceFile{}) : std::nullopt) << c.change;
+    EXPECT_FALSE(cache.fallback(request, U'本', false)) << c.change;
+    EXPECT_FALSE(cache.fallback(request, U'\uE000', true)) << c.change;
     EXPECT_FALSE(cache.match({u"DejaVu Sans", 21})) << c.change;
   }
   // The languages fontconfig prefers for fallbacks are part of the answer.
