@@ -185,7 +185,7 @@ bool FontCache::load(const std::string& text) {
       const auto match = parse<int>(fields[1]);
       const auto pixelSize = parseDouble(fields[2]);
       if (!match || !pixelSize || *match < -1 || *match >= static_cast<int>(faces_.size())) return false;
-      entries_.push_back({std::string(fields[3]), std::string(fields[4]), *pixelSize, *match});
+      entries_.push_back({std::string(fields[3]), std::string(fields[4]), *pixelSize, *match, {}});
     } else if ((kind == kFallbackKinds[0] || kind == kFallbackKinds[1]) && fields.size() == 3 &&
                !entries_.empty()) {
       auto& fallbacks = entries_.back().fallbacks[kind == kFallbackKinds[1]];
@@ -219,7 +219,7 @@ const FontCache::Entry* FontCache::find(const FontRequest& request) const {
 FontCache::Entry& FontCache::entryFor(const FontRequest& request) {
   if (Entry* known = find(request)) return *known;
   if (entries_.size() >= kMostEntries) entries_.erase(entries_.begin());
-  entries_.push_back({programName(), encodeUtf8(request.family), request.pixelSize, -1});
+  entries_.push_back({programName(), encodeUtf8(request.family), request.pixelSize, -1, {}});
   return entries_.back();
 }
 

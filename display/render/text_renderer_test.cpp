@@ -163,15 +163,17 @@ TEST(RenderScene, DrawsTheFrameTheBackgroundAndTheText) {
 }
 
 // A fontconfig configuration of the test's own: a folder holding DejaVu
-// Sans (and the fonts a test adds), and the system's CJK fonts for
-// fallbacks. Its files are dated an hour back, as installed ones are.
+// Sans (and the fonts a test adds), and the system's CJK and colour emoji
+// fonts for fallbacks. Its files are dated an hour back, as installed ones
+// are.
 class OwnFonts {
  public:
   OwnFonts() {
     std::filesystem::create_directories(fontFolder());
     add("DejaVuSans.ttf");
-    config_.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + fontFolder() +
-                                    "</dir>\n<dir>/usr/share/fonts/opentype/noto</dir>\n<cachedir>" +
+    config_.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + fontFolder() + "</dir>\n" +
+                                    "<dir>/usr/share/fonts/opentype/noto</dir>\n" +
+                                    "<dir>/usr/share/fonts/truetype/noto</dir>\n<cachedir>" +
                                     fontconfigCache_.path().string() + "</cachedir>\n</fontconfig>\n");
     for (const auto& path : {fontFile("DejaVuSans.ttf"), config_.file("fonts.conf"), fontFolder(),
                              config_.path().string()}) {
@@ -322,12 +324,13 @@ TEST(FontCache, ABrokenOrUnwritableCacheIsNoWorseThanNone) {
       {"a remembered font file of another size", [](const std::string& valid) { return withField(valid, "face\t", 4, "1"); }},
       {"a face number out of range", [](const std::string& valid) { return withField(valid, "font\t", 1, "7"); }},
   };
-  const ArgbImage expected = [] {
-    TextRenderer uncached("");
-    return drawn(uncached, kMixedLine);
-  }();
+  const auto uncached = [] {
+    TextRenderer text("");
+    return drawn(text, kMixedLine);
+  };
   for (const auto& c : broken) {
     OwnFonts fonts;
+    const ArgbImage expected = uncached();
     const std::string valid = cacheAfterDrawing(fonts, kMixedLine);
     ASSERT_TRUE(FontCache(fonts.cacheFile()).current());
     std::ofstream(fonts.cacheFile(), std::ios::binary | std::ios::trunc) << c.contents(valid);
@@ -338,6 +341,7 @@ TEST(FontCache, ABrokenOrUnwritableCacheIsNoWorseThanNone) {
   // A cache that cannot be written: the folder is a file, the file a folder.
   for (const char* place : {"kismo", "kismo/fonts"}) {
     OwnFonts fonts;
+    const ArgbImage expected = uncached();
     const auto blocked = std::filesystem::path(fonts.cacheFile()).parent_path().parent_path() / place;
     std::filesystem::create_directories(blocked.parent_path());
     if (std::string_view(place) == "kismo") {
