@@ -55,6 +55,7 @@ class X11WindowLayer final : public WindowLayer {
     render::ArgbImage image;
     bool mapped = false;
     bool topmost = false;
+    bool owned = false;  // a message box that belongs to a fortune window
     bool timer = false;
     Clock::time_point nextTick;
   };
