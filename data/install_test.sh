@@ -33,6 +33,9 @@ check "the default settings name our fortunes" \
   grep -qx "FortuneDir=$prefix/share/kismo/fortunes" "$prefix/etc/xdg/kismo/kismo.ini"
 check "our fortunes with their indexes" test -f "$prefix/share/kismo/fortunes/work.dat"
 check "the icon" test -f "$prefix/share/icons/hicolor/scalable/apps/kismo.svg"
+for size in 16 24 32 48; do
+  check "the icon at $size pixels" test "$(identify -format %wx%h "$prefix/share/icons/hicolor/${size}x$size/apps/kismo.png")" = "${size}x$size"
+done
 check "the licence" test -f "$prefix/share/doc/kismo/LICENSE"
 check "the users' README, not the developers'" grep -q "^# Kismo: a fortune on your desktop" \
   "$prefix/share/doc/kismo/README.md"
