@@ -117,6 +117,23 @@ class FileSystem {
                                                       std::u16string_view suffix,
                                                       std::u16string& error) = 0;
 
+  // Where a write to `path` lands: `path` with the symbolic links at its
+  // end followed as openWrite follows them (only where the system's
+  // protection of links in shared folders would). Nothing, with `error`,
+  // for a link that is not followed or cannot be read. A path where nothing
+  // is yet lands on itself, and so does every path of a file system without
+  // links.
+  virtual std::optional<std::u16string> writeDestination(std::u16string_view path, std::u16string& error) {
+    (void)error;
+    return std::u16string(path);
+  }
+
+  // `path` with every symbolic link on the way replaced by what it names, so
+  // that a reader that uses the result keeps reaching the same files when a
+  // link is switched meanwhile. `path` as given when it cannot be resolved
+  // (nothing is there), and on a file system without links.
+  virtual std::u16string resolveLinks(std::u16string_view path) { return std::u16string(path); }
+
   // Reads a whole ordinary file; nothing when it is missing or unreadable.
   std::optional<std::string> readWholeFile(std::u16string_view path);
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/file_system.h"
@@ -123,6 +124,20 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool isOrdinaryFile(std::u16string_view path) override { return isRegularPath(encodePath(path)); }
+
+  std::optional<std::u16string> writeDestination(std::u16string_view path, std::u16string& error) override {
+    const auto destination = posixWriteDestination(encodePath(path), error);
+    if (!destination) return std::nullopt;
+    return decodePath(*destination);
+  }
+
+  std::u16string resolveLinks(std::u16string_view path) override {
+    char* resolved = ::realpath(encodePath(path).c_str(), nullptr);
+    if (resolved == nullptr) return std::u16string(path);
+    std::u16string result = decodePath(resolved);
+    ::free(resolved);
+    return result;
+  }
 
   std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory,
                                               std::u16string_view suffix,
