@@ -162,22 +162,25 @@ class ReplacementFile final : public OutputFile {
     return writeAll(fd_, bytes, failure_) || discard();
   }
 
-  bool close() override {
-    if (fd_ < 0) return false;
-    if (::fsync(fd_) != 0) return keepFailure(), discard();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return keepFailure(), discard();
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return keepFailure(), discard();
-    temporary_.clear();
-    syncFolder();
-    return true;
-  }
+  bool close() override { return store(Flush::now); }
+  bool closeUnflushed() override { return store(Flush::later); }
 
   std::u16string error() const override { return describeErrno(failure_); }
 
  private:
   void keepFailure() { failure_ = errno; }
+
+  bool store(Flush flush) {
+    if (fd_ < 0) return false;
+    if (flush == Flush::now && ::fsync(fd_) != 0) return keepFailure(), discard();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return keepFailure(), discard();
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return keepFailure(), discard();
+    temporary_.clear();
+    if (flush == Flush::now) syncFolder();
+    return true;
+  }
 
   // Drops the new contents; always false.
   bool discard() {

@@ -131,6 +131,14 @@ class PosixFileSystem final : public FileSystem {
     return decodePath(*destination);
   }
 
+  bool flush(std::u16string_view folder, std::u16string& error) override {
+    const int fd = ::open(encodePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::syncfs(fd) == 0;
+    if (!flushed) error = describeErrno(errno);
+    if (fd >= 0) ::close(fd);
+    return flushed;
+  }
+
   std::u16string resolveLinks(std::u16string_view path) override {
     char* resolved = ::realpath(encodePath(path).c_str(), nullptr);
     if (resolved == nullptr) return std::u16string(path);

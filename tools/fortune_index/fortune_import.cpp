@@ -288,16 +288,17 @@ class Importer {
 
   // Puts the staged copy in its place, then its index, each replacing the
   // old file only once it is complete. Files that already hold the same
-  // bytes are left as they are.
+  // bytes are left as they are. The disk is waited for once, before the
+  // record is written, rather than for each file.
   bool storeCopy(StagedCopy& copy, const std::string& name, std::string& error) {
     const bool sameText = contentsOf(placeOf(name)) == copy.record.text;
-    if (!sameText && !copy.text->close()) {
+    if (!sameText && !copy.text->closeUnflushed()) {
       error = "cannot write " + shownPath(name).string() + ": " + encodeUtf8(copy.text->error());
       return false;
     }
     copy.text.reset();
     if (sameText && contentsOf(placeOf(name + ".dat")) == copy.record.index) return true;
-    return writeIndexFile(files_, copy.index, placeOf(name + ".dat").string(), error);
+    return writeIndexFile(files_, copy.index, placeOf(name + ".dat").string(), error, Flush::later);
   }
 
   // Whether the files of `name` still hold what the import wrote, so that
@@ -368,8 +369,12 @@ class Importer {
     return true;
   }
 
+  // Writes the record once every copy it names is on the disk.
   bool writeRecord() {
     std::u16string why;
+    if (!files_.flush(decodePath(folder_.string()), why)) {
+      return failure("cannot flush " + destination_.string() + " to the disk: " + encodeUtf8(why));
+    }
     const auto path = placeOf(kRecordName);
     const auto file = files_.openWrite(decodePath(path.string()), WriteTarget::fileInsteadOfLink, why);
     if (file && file->write(formatRecord(record_)) && file->close()) return true;

@@ -12,7 +12,9 @@
 // copied. Other source flags (random or sorted order) are not kept: the new
 // offsets follow the text. Each file is written beside its place and
 // renamed into it, so a reader sees the old file or the new one, never half
-// of one.
+// of one. The disk is waited for once per run, before the record is
+// written, not for every file: a crash of the system during an import may
+// leave copies that the next import reports as changed.
 //
 // With `recursive`, the databases of every subfolder (hidden ones and
 // symbolic links to folders aside) come too, under flattened names: the

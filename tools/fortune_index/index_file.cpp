@@ -64,10 +64,12 @@ std::optional<FortuneIndex> indexText(InputFile& text, const std::string& textPa
 }
 
 bool writeIndexFile(FileSystem& files, const FortuneIndex& index, const std::string& datPath,
-                    std::string& error) {
+                    std::string& error, Flush flush) {
   std::u16string why;
   auto file = files.openWrite(decodePath(datPath), WriteTarget::fileInsteadOfLink, why);
-  if (file && file->write(encodeIndex(index)) && file->close()) return true;
+  if (file && file->write(encodeIndex(index)) && (flush == Flush::now ? file->close() : file->closeUnflushed())) {
+    return true;
+  }
   error = "cannot write " + datPath + ": " + encodeUtf8(file ? file->error() : why);
   return false;
 }

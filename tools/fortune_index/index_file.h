@@ -34,8 +34,9 @@ std::optional<FortuneIndex> indexText(InputFile& text, const std::string& textPa
 // file or a symbolic link there (the link itself, never what it names) only
 // once the new one is complete. Anything else at `datPath` (a FIFO, a
 // device, a folder) is refused and left alone.
+// With Flush::later the caller makes it durable with FileSystem::flush.
 bool writeIndexFile(FileSystem& files, const FortuneIndex& index, const std::string& datPath,
-                    std::string& error);
+                    std::string& error, Flush flush = Flush::now);
 
 // Says that the text at `textPath` is larger than an index can describe.
 std::string tooLargeMessage(const std::string& textPath);
