@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/paths.h"
 #include "common/temporary_file_claim.h"
 #include "common/text.h"
 
@@ -82,7 +83,7 @@ std::optional<Resolved> resolveLinks(std::string path, std::u16string& error) {
       error = describeErrno(errno == 0 ? EINVAL : errno);
       return std::nullopt;
     }
-    path = target->front() == '/' ? *target : folderOf(path) + "/" + *target;
+    path = target->front() == '/' ? *target : pathInDirectory(folderOf(path), *target);
   }
   error = describeErrno(ELOOP);
   return std::nullopt;
@@ -221,7 +222,7 @@ void removeLeftovers(const std::string& target) {
   while (const dirent* entry = ::readdir(listing)) {
     const auto writer = writerOf(entry->d_name, prefix);
     if (!writer || *writer == ::getpid() || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
-    const std::string path = folder + "/" + entry->d_name;
+    const std::string path = pathInDirectory(folder, entry->d_name);
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
       ::unlink(path.c_str());
@@ -262,8 +263,8 @@ std::unique_ptr<OutputFile> openReplacement(const Resolved& target, std::u16stri
     return nullptr;
   }
   removeLeftovers(target.path);
-  std::string temporary = folderOf(target.path) + "/" + temporaryPrefix(target.path) +
-                          std::to_string(::getpid()) + ".XXXXXX";
+  std::string temporary =
+      pathInDirectory(folderOf(target.path), temporaryPrefix(target.path) + std::to_string(::getpid()) + ".XXXXXX");
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     error = describeErrno(errno);

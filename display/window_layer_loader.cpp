@@ -11,7 +11,7 @@
 
 #include "common/installation.h"
 #include "common/text.h"
-#include "display/program/program_location.h"
+#include "common/paths.h"
 
 namespace kismo {
 namespace {

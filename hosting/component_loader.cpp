@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/file_system.h"
-#include "common/installation.h"
+#include "common/program_location.h"
 #include "common/text.h"
 #include "hosting/guid_text.h"
 #include "hosting/hresult_text.h"

@@ -1,7 +1,6 @@
 // Everything the display program's logic reaches outside itself: its
-// arguments and location, files, the INI reader, the window services, the
-// fortune server and the way to end. The program wires in the real ones;
-// tests swap in fakes.
+// arguments and location, files, the INI reader, the window services and the
+// fortune server. The program wires in the real ones; tests swap in fakes.
 #pragma once
 
 #include <string>
@@ -10,8 +9,7 @@
 #include "common/file_system.h"
 #include "display/cycle/fortune_factory.h"
 #include "display/settings/profile_reader.h"
-#include "display/program/program_end.h"
-#include "display/program/program_location.h"
+#include "common/program_location.h"
 #include "display/window_services_source.h"
 
 namespace kismo {
@@ -23,7 +21,6 @@ struct KismoEnvironment {
   ProfileReader& profile;
   WindowServicesSource& windows;
   FortuneFactory& fortunes;
-  ProgramEnd& end;
 };
 
 }  // namespace kismo

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/installation.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "common/xdg_directories.h"
 

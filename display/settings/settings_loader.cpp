@@ -5,28 +5,37 @@
 #include <vector>
 
 #include "common/ini_document.h"
-#include "display/settings/command_line.h"
+#include "common/paths.h"
 #include "display/program/kismo_files.h"
+#include "display/settings/command_line.h"
 
 namespace kismo {
 namespace {
 
-// Reads each setting's INI key where no option supplied it: the readers
-// bound to the program's INI file and section.
+// Sets each setting from its INI key where no option supplied it, from one
+// reading of the program's INI file.
 class IniKeys {
  public:
-  IniKeys(const KismoEnvironment& environment, Settings& settings, ProgramMessages& messages)
-      : profile_(environment.profile), settings_(settings), messages_(messages) {}
+  IniKeys(const Profile& profile, Settings& settings) : profile_(profile), settings_(settings) {}
 
   // Reads every setting of `reading` that no option supplied, in table order.
-  void readAll(SettingReading reading) {
+  Status readAll(SettingReading reading) {
     for (SettingIndex index = 0; index < kSettingCount; ++index) {
-      if (kSettingRows[index].reading == reading && !settings_.bOverridden[index]) read(index);
+      if (kSettingRows[index].reading != reading || settings_.bOverridden[index]) continue;
+      if (Status read = this->read(index); !read) return read;
     }
+    return {};
+  }
+
+  // Reads a text setting with `fallback` for a missing key.
+  void readText(SettingIndex index, std::u16string_view fallback) {
+    if (settings_.bOverridden[index]) return;
+    const SettingRow& row = kSettingRows[index];
+    settingField<std::u16string>(settings_, row) = sReadIni(profile_, kIniSection, row.iniKey, fallback);
   }
 
  private:
-  void read(SettingIndex index) {
+  Status read(SettingIndex index) {
     const SettingRow& row = kSettingRows[index];
     switch (row.kind) {
       case SettingKind::kPath:
@@ -36,44 +45,46 @@ class IniKeys {
       case SettingKind::kColour:
         settingField<std::u16string>(settings_, row) = u"&H" + text(row);
         break;
-      case SettingKind::kWholeNumber:
-        settingField<std::int16_t>(settings_, row) = integer(index);
+      case SettingKind::kWholeNumber: {
+        const auto value = integer(index);
+        if (!value) return value.failure();
+        settingField<std::int16_t>(settings_, row) = *value;
         break;
+      }
       case SettingKind::kSwitch:
         settingField<bool>(settings_, row) = number(row) != 0;
         break;
     }
+    return {};
   }
 
-  std::u16string text(const SettingRow& row) {
-    return sReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
+  std::u16string text(const SettingRow& row) const {
+    return sReadIni(profile_, kIniSection, row.iniKey, row.fallback);
   }
 
-  std::int32_t number(const SettingRow& row) {
+  std::int32_t number(const SettingRow& row) const {
     const auto fallback = static_cast<std::int32_t>(parseIniInteger(row.fallback));
-    return iReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, fallback);
+    return iReadIni(profile_, kIniSection, row.iniKey, fallback);
   }
 
   // An Integer key; the message naming its text when it lies outside the
   // 16-bit range.
-  std::int16_t integer(SettingIndex index) {
+  Result<std::int16_t> integer(SettingIndex index) const {
     const SettingRow& row = kSettingRows[index];
     const std::int32_t value = number(row);
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
-      messages_.fatal(badValueMessage(index, sReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, u"")));
+      return failure(badValueMessage(index, sReadIni(profile_, kIniSection, row.iniKey, u"")));
     }
     return static_cast<std::int16_t>(value);
   }
 
-  ProfileReader& profile_;
+  const Profile& profile_;
   Settings& settings_;
-  ProgramMessages& messages_;
 };
 
 }  // namespace
 
-void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
-                   ProgramMessages& messages) {
+Result<std::u16string> LocateIniFile(const KismoEnvironment& environment) {
   const auto& program = environment.program;
   std::vector<std::u16string> candidates;
   if (const auto named = findIniOption(environment.arguments)) {
@@ -83,32 +94,42 @@ void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
     candidates = iniFileCandidates(program);
   }
   for (const auto& candidate : candidates) {
-    if (environment.files.isOrdinaryFile(candidate)) {
-      settings.sIniFile = candidate;
-      return;
-    }
+    if (environment.files.isOrdinaryFile(candidate)) return candidate;
   }
   std::u16string places;
   for (const auto& candidate : candidates) places += (places.empty() ? u"" : u", ") + candidate;
-  messages.fatal(u"Cannot find Kismo INI file!\nLooked for " + places + u".");
+  return failure(u"Cannot find Kismo INI file!\nLooked for " + places + u".");
 }
 
-void LoadSettings(const KismoEnvironment& environment, Settings& settings,
-                  ProgramMessages& messages) {
-  LocateIniFile(environment, settings, messages);
+Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
+  auto iniFile = LocateIniFile(environment);
+  if (!iniFile) return iniFile.failure();
+  settings.sIniFile = std::move(*iniFile);
   if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
-    messages.fatal(badValueMessage(bad->index, bad->value));
+    return failure(badValueMessage(bad->index, bad->value));
   }
 
-  IniKeys ini(environment, settings, messages);
-  ini.readAll(SettingReading::kAtStart);
-  if (settings.FortuneDir.empty()) messages.fatal(u"Fortune Directory not set!");
-  if (settings.ShoKismo) return;
+  const Profile profile = environment.profile.read(settings.sIniFile);
+  IniKeys ini(profile, settings);
+  if (Status read = ini.readAll(SettingReading::kAtStart); !read) return read;
+  if (settings.FortuneDir.empty()) return failure(u"Fortune Directory not set!");
+  if (settings.ShoKismo) return {};
 
-  ini.readAll(SettingReading::kInWindowMode);
+  if (Status read = ini.readAll(SettingReading::kInWindowMode); !read) return read;
   auto& window = environment.windows.services();
   settings.lFrameX = window.dialogFrameX();
   settings.lFrameY = window.dialogFrameY();
+  return {};
+}
+
+void RefreshEachUseSettings(const KismoEnvironment& environment, Settings& settings) {
+  const Profile profile = environment.profile.read(settings.sIniFile);
+  IniKeys ini(profile, settings);
+  ini.readText(kShowPositionIndex, kSettingRows[kShowPositionIndex].fallback);
+  ini.readText(kPrependFileIndex, kSettingRows[kPrependFileIndex].fallback);
+  const auto saveFallback =
+      defaultLastFortunePath(environment.program, kSettingRows[kSaveFortuneFileIndex].fallback);
+  ini.readText(kSaveFortuneFileIndex, saveFallback);
 }
 
 }  // namespace kismo

@@ -124,7 +124,7 @@ void LayeredWindowServices::closeBox() {
 void LayeredWindowServices::processPendingEvents() { layer_.processPendingEvents(); }
 
 int LayeredWindowServices::runEventLoop() {
-  while (form_ != nullptr && layer_.waitForEvents()) {
+  while (form_ != nullptr && !(sink_ != nullptr && sink_->programEnded()) && layer_.waitForEvents()) {
   }
   return 0;
 }

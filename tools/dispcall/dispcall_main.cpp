@@ -15,7 +15,8 @@
 #include <string>
 
 #include "common/file_system.h"
-#include "common/installation.h"
+#include "common/out_of_memory.h"
+#include "common/program_location.h"
 #include "common/text.h"
 #include "hosting/bstr.h"
 #include "hosting/component_loader.h"
@@ -147,13 +148,17 @@ int runCalls(const Options& options, int argc, char** argv) {
   return std::fflush(stdout) == 0 ? status : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const auto options = parseOptions(argc, argv);
   if (!options) {
     std::fputs("usage: kismo-dispcall [-0] PROGID [NAME=VALUE | NAME]...\n", stderr);
     return 2;
   }
   return runCalls(*options, argc, argv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kismo::runReportingOutOfMemory("kismo-dispcall", [&] { return run(argc, argv); });
 }

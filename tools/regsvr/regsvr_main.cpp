@@ -12,6 +12,8 @@
 #include <string>
 
 #include "common/installation.h"
+#include "common/out_of_memory.h"
+#include "common/program_location.h"
 #include "common/text.h"
 #include "hosting/registry.h"
 #include "hosting/self_registration.h"
@@ -23,9 +25,7 @@ int usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   using namespace kismo;
   auto action = hosting::RegistrationAction::Register;
   bool machineWide = false;
@@ -55,4 +55,10 @@ int main(int argc, char** argv) {
               action == hosting::RegistrationAction::Register ? "registered" : "unregistered",
               argv[next], encodeUtf8(hosting::registryPath()).c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kismo::runReportingOutOfMemory("kismo-regsvr", [&] { return run(argc, argv); });
 }

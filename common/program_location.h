@@ -1,7 +1,7 @@
 // Where the running program lives: the directory that holds its executable
-// and the executable's name without extension. The INI file and the default
-// last-fortune file are found beside the program, whatever the current
-// directory.
+// and the executable's name without extension. The INI file, the default
+// last-fortune file, the registry and the private libraries are all found
+// from here, whatever the current directory.
 #pragma once
 
 #include <string>
@@ -17,14 +17,14 @@ struct ProgramLocation {
 };
 
 // The location of the running process's executable, read from
-// /proc/self/exe.
+// /proc/self/exe; "./kismo" when that cannot be read.
 ProgramLocation currentProgramLocation();
+
+// The directory of currentProgramLocation().
+std::u16string runningProgramDirectory();
 
 // The location for an executable path: its directory and its name without
 // the extension (the part from the last "." on, unless the name starts there).
 ProgramLocation programLocationOf(std::u16string_view executablePath);
-
-// `name` inside `directory`, with one "/" between them.
-std::u16string pathInDirectory(std::u16string_view directory, std::u16string_view name);
 
 }  // namespace kismo

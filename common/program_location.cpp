@@ -1,4 +1,4 @@
-#include "display/program/program_location.h"
+#include "common/program_location.h"
 
 #include <filesystem>
 #include <system_error>
@@ -28,10 +28,6 @@ ProgramLocation currentProgramLocation() {
   return programLocationOf(decodePath(error ? std::string("./kismo") : executable.string()));
 }
 
-std::u16string pathInDirectory(std::u16string_view directory, std::u16string_view name) {
-  std::u16string path(directory);
-  if (!path.ends_with(u'/')) path += u'/';
-  return path + std::u16string(name);
-}
+std::u16string runningProgramDirectory() { return currentProgramLocation().directory; }
 
 }  // namespace kismo
