@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/file_system.h"
-#include "display/cycle/fortune_factory.h"
-#include "display/settings/profile_reader.h"
 #include "common/program_location.h"
-#include "display/window_services_source.h"
+#include "display/cycle/fortune_factory.h"
+#include "display/layer/window_services_source.h"
+#include "display/settings/profile_reader.h"
 
 namespace kismo {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "display/window_services_source.h"
+#include "display/layer/window_services_source.h"
 
 namespace kismo {
 

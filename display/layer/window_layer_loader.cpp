@@ -1,4 +1,4 @@
-#include "display/window_layer_loader.h"
+#include "display/layer/window_layer_loader.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/installation.h"
-#include "common/text.h"
 #include "common/paths.h"
+#include "common/text.h"
 
 namespace kismo {
 namespace {
