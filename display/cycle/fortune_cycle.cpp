@@ -7,6 +7,8 @@
 #include "common/text.h"
 #include "display/program/kismo_files.h"
 #include "display/program/last_fortune_file.h"
+#include "display/settings/path_expansion.h"
+#include "display/settings/setting_checks.h"
 #include "display/settings/settings_loader.h"
 #include "display/settings/value_conversion.h"
 #include "hosting/bstr.h"
@@ -39,6 +41,8 @@ void FortuneCycle::stop(const Status& failed) {
 
 void FortuneCycle::Main() {
   if (Status started = start(); !started) return stop(started);
+  warn(useFortuneFileWarning(origin(kUseFortuneFileIndex), settings_.UseFortuneFile, settings_.FortuneDir,
+                             environment_.files));
   if (Status shown = ShowNextFortune(); !shown) return stop(shown);
   if (auto* loaded = environment_.windows.loaded()) loaded->processPendingEvents();
   if (settings_.ShoKismo) ended_ = true;
@@ -81,8 +85,19 @@ Status FortuneCycle::checkServer(abi::HRESULT result, std::u16string_view member
 Result<std::int32_t> FortuneCycle::colourNumber(SettingIndex index) {
   const auto& text = index == kFontColourIndex ? settings_.FontColour : settings_.BackColour;
   const auto colour = toColourNumber(text);
-  if (!colour) return failure(badValueMessage(index, text));
+  if (!colour) {
+    const SettingOrigin from = origin(index);
+    return failure(badValueMessage(index, writtenColour(text, from.iniFile.empty()), from.iniFile));
+  }
   return *colour;
+}
+
+SettingOrigin FortuneCycle::origin(SettingIndex index) const {
+  return {index, settings_.bOverridden[index] ? std::u16string_view() : std::u16string_view(settings_.sIniFile)};
+}
+
+void FortuneCycle::warn(const std::optional<std::u16string>& warning) {
+  if (warning) environment_.warnings.warn(*warning);
 }
 
 Status FortuneCycle::ShowNextFortune() {
@@ -159,7 +174,9 @@ void FortuneCycle::ArmAutoExit() {
 void FortuneCycle::SaveFortune(std::u16string_view text) {
   std::u16string error;
   try {
-    const Status saved = saveLastFortune(environment_.files, settings_.SaveFortuneFile, settings_.PrependFile, text);
+    const auto prepend = expandPath(settings_.PrependFile);
+    warn(prependFileWarning(origin(kPrependFileIndex), prepend, environment_.files));
+    const Status saved = saveLastFortune(environment_.files, expandPath(settings_.SaveFortuneFile), prepend, text);
     if (saved) return;
     error = saved.error();
   } catch (const std::bad_alloc&) {

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
 #include "display/program/kismo_environment.h"
 #include "display/program/program_messages.h"
+#include "display/settings/setting_checks.h"
 #include "display/settings/settings.h"
 #include "server/fortune_interface.h"
 
@@ -79,6 +81,9 @@ class FortuneCycle final : public WindowEvents {
   Result<std::u16string> drawFortune();
   // Shows the failure's message and ends the program.
   void stop(const Status& failed);
+  // Where the setting's value came from: its option, or the INI file.
+  SettingOrigin origin(SettingIndex index) const;
+  void warn(const std::optional<std::u16string>& warning);
   WindowServices& window() { return environment_.windows.services(); }
 
   KismoEnvironment& environment_;

@@ -10,6 +10,7 @@
 #include "common/program_location.h"
 #include "display/cycle/fortune_factory.h"
 #include "display/layer/window_services_source.h"
+#include "display/program/warnings.h"
 #include "display/settings/profile_reader.h"
 
 namespace kismo {
@@ -21,6 +22,7 @@ struct KismoEnvironment {
   ProfileReader& profile;
   WindowServicesSource& windows;
   FortuneFactory& fortunes;
+  Warnings& warnings;
 };
 
 }  // namespace kismo

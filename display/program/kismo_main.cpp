@@ -36,7 +36,8 @@ int run(int argc, char** argv) {
                                systemFileSystem(),
                                iniFileProfileReader(),
                                *windows,
-                               hostedFortuneFactory()};
+                               hostedFortuneFactory(),
+                               standardErrorWarnings()};
   FortuneCycle cycle(environment);
   const int status = cycle.run();
   std::fflush(nullptr);

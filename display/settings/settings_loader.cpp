@@ -8,6 +8,8 @@
 #include "common/paths.h"
 #include "display/program/kismo_files.h"
 #include "display/settings/command_line.h"
+#include "display/settings/path_expansion.h"
+#include "display/settings/setting_checks.h"
 
 namespace kismo {
 namespace {
@@ -16,13 +18,18 @@ namespace {
 // reading of the program's INI file.
 class IniKeys {
  public:
-  IniKeys(const Profile& profile, Settings& settings) : profile_(profile), settings_(settings) {}
+  IniKeys(const KismoEnvironment& environment, const Profile& profile, Settings& settings)
+      : environment_(environment), profile_(profile), settings_(settings) {}
 
-  // Reads every setting of `reading` that no option supplied, in table order.
+  // Reads every setting of `reading` that no option supplied, in table order,
+  // and warns of the numbers, given either way, taken otherwise than written.
   Status readAll(SettingReading reading) {
     for (SettingIndex index = 0; index < kSettingCount; ++index) {
-      if (kSettingRows[index].reading != reading || settings_.bOverridden[index]) continue;
-      if (Status read = this->read(index); !read) return read;
+      if (kSettingRows[index].reading != reading) continue;
+      if (!settings_.bOverridden[index]) {
+        if (Status read = this->read(index); !read) return read;
+      }
+      checkNumber(index);
     }
     return {};
   }
@@ -43,7 +50,7 @@ class IniKeys {
         settingField<std::u16string>(settings_, row) = text(row);
         break;
       case SettingKind::kColour:
-        settingField<std::u16string>(settings_, row) = u"&H" + text(row);
+        settingField<std::u16string>(settings_, row) = colourOfIniText(text(row));
         break;
       case SettingKind::kWholeNumber: {
         const auto value = integer(index);
@@ -56,6 +63,20 @@ class IniKeys {
         break;
     }
     return {};
+  }
+
+  void checkNumber(SettingIndex index) {
+    const SettingRow& row = kSettingRows[index];
+    if (row.kind != SettingKind::kWholeNumber && row.kind != SettingKind::kSwitch) return;
+    const bool fromOption = settings_.bOverridden[index];
+    const auto written = fromOption ? lastOptionValue(environment_.arguments, row.option)
+                                    : profile_.readValue(kIniSection, row.iniKey);
+    if (!written) return;
+    const std::int32_t taken = row.kind == SettingKind::kWholeNumber ? settingField<std::int16_t>(settings_, row)
+                               : fromOption                           ? settingField<bool>(settings_, row)
+                                                                      : number(row);
+    const SettingOrigin origin{index, fromOption ? u"" : std::u16string_view(settings_.sIniFile)};
+    if (const auto warning = numberWarning(origin, *written, taken)) environment_.warnings.warn(*warning);
   }
 
   std::u16string text(const SettingRow& row) const {
@@ -73,11 +94,12 @@ class IniKeys {
     const SettingRow& row = kSettingRows[index];
     const std::int32_t value = number(row);
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
-      return failure(badValueMessage(index, sReadIni(profile_, kIniSection, row.iniKey, u"")));
+      return failure(badValueMessage(index, sReadIni(profile_, kIniSection, row.iniKey, u""), settings_.sIniFile));
     }
     return static_cast<std::int16_t>(value);
   }
 
+  const KismoEnvironment& environment_;
   const Profile& profile_;
   Settings& settings_;
 };
@@ -106,13 +128,18 @@ Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
   if (!iniFile) return iniFile.failure();
   settings.sIniFile = std::move(*iniFile);
   if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
-    return failure(badValueMessage(bad->index, bad->value));
+    return failure(badValueMessage(bad->index, bad->value, u""));
   }
 
   const Profile profile = environment.profile.read(settings.sIniFile);
-  IniKeys ini(profile, settings);
+  IniKeys ini(environment, profile, settings);
   if (Status read = ini.readAll(SettingReading::kAtStart); !read) return read;
-  if (settings.FortuneDir.empty()) return failure(u"Fortune Directory not set!");
+  settings.FortuneDir = expandPath(settings.FortuneDir);
+  if (settings.FortuneDir.empty()) {
+    return failure(settings.bOverridden[kFortuneDirIndex]
+                       ? u"Fortune Directory not set!\nThe option -FD= names none."
+                       : u"Fortune Directory not set!\nSet FortuneDir in " + settings.sIniFile + u", or give -FD=DIR.");
+  }
   if (settings.ShoKismo) return {};
 
   if (Status read = ini.readAll(SettingReading::kInWindowMode); !read) return read;
@@ -124,7 +151,7 @@ Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
 
 void RefreshEachUseSettings(const KismoEnvironment& environment, Settings& settings) {
   const Profile profile = environment.profile.read(settings.sIniFile);
-  IniKeys ini(profile, settings);
+  IniKeys ini(environment, profile, settings);
   ini.readText(kShowPositionIndex, kSettingRows[kShowPositionIndex].fallback);
   ini.readText(kPrependFileIndex, kSettingRows[kPrependFileIndex].fallback);
   const auto saveFallback =
