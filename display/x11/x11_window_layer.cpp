@@ -16,8 +16,6 @@
 namespace kismo::x11 {
 namespace {
 
-constexpr auto kTickInterval = std::chrono::milliseconds(1000);
-
 // _NET_WM_STATE client message actions.
 constexpr std::uint32_t kStateRemove = 0;
 constexpr std::uint32_t kStateAdd = 1;
@@ -108,9 +106,14 @@ X11WindowLayer::~X11WindowLayer() {
   xcb_disconnect(connection_);
 }
 
-PixelRect X11WindowLayer::screenRect() { return {0, 0, screen_->width_in_pixels, screen_->height_in_pixels}; }
-
-PixelRect X11WindowLayer::workArea() { return workAreaOf(connection_, *screen_, atoms_->desktop); }
+// The panel is read from the work area above the layer: an X desktop
+// tells the area its panels leave, not where they lie.
+ScreenInfo X11WindowLayer::screen() {
+  return {{0, 0, screen_->width_in_pixels, screen_->height_in_pixels},
+          workAreaOf(connection_, *screen_, atoms_->desktop),
+          std::nullopt,
+          dotsPerInch()};
+}
 
 double X11WindowLayer::dotsPerInch() {
   if (dotsPerInch_ > 0) return dotsPerInch_;
@@ -235,7 +238,7 @@ void X11WindowLayer::destroyForm(FormId id) {
   forms_.erase(id);
 }
 
-void X11WindowLayer::setGeometry(FormId id, const PixelRect& outer) {
+void X11WindowLayer::moveForm(FormId id, const PixelRect& outer, FormAnchor) {
   Form* form = find(id);
   if (form == nullptr) return;
   form->geometry = outer;
@@ -321,16 +324,9 @@ void X11WindowLayer::setTopmost(FormId id, bool topmost) {
   xcb_flush(connection_);
 }
 
-void X11WindowLayer::setTimer(FormId id, bool enabled) {
-  Form* form = find(id);
-  if (form == nullptr) return;
-  form->timer = enabled;
-  form->nextTick = Clock::now() + kTickInterval;
-}
-
 bool X11WindowLayer::connectionBroken() const { return xcb_connection_has_error(connection_) != 0; }
 
-void X11WindowLayer::handle(xcb_generic_event_t* event) {
+void X11WindowLayer::handle(xcb_generic_event_t* event, std::vector<LayerEvent>& events) {
   switch (event->response_type & 0x7F) {
     case XCB_EXPOSE: {
       const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
@@ -346,14 +342,14 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
     case XCB_KEY_PRESS: {
       const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
       const FormId form = formOf(press->event);
-      if (form != kNoForm && events_ != nullptr) events_->onKeyPress(form, keyboard_.read(*press));
+      if (form != kNoForm) events.push_back({.kind = LayerEvent::Kind::kKeyPress, .form = form, .key = keyboard_.read(*press)});
       break;
     }
     case XCB_BUTTON_PRESS: {
       const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
       const FormId form = formOf(press->event);
-      if (form != kNoForm && events_ != nullptr && (press->detail == 4 || press->detail == 5)) {
-        events_->onWheel(form, press->detail == 4 ? -1 : 1);
+      if (form != kNoForm && (press->detail == 4 || press->detail == 5)) {
+        events.push_back({.kind = LayerEvent::Kind::kWheel, .form = form, .steps = press->detail == 4 ? -1 : 1});
       }
       break;
     }
@@ -364,17 +360,21 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
                          : release->detail == 2 ? kMiddleButton
                          : release->detail == 3 ? kRightButton
                                                 : 0;
-      if (form != kNoForm && events_ != nullptr && button != 0) {
-        events_->onButtonRelease(form, button, release->event_x, release->event_y);
+      if (form != kNoForm && button != 0) {
+        events.push_back({.kind = LayerEvent::Kind::kButtonRelease,
+                          .form = form,
+                          .button = button,
+                          .x = release->event_x,
+                          .y = release->event_y});
       }
       break;
     }
     case XCB_CLIENT_MESSAGE: {
       const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
       const FormId form = formOf(message->window);
-      if (form != kNoForm && events_ != nullptr && message->type == atoms_->protocols &&
+      if (form != kNoForm && message->type == atoms_->protocols &&
           message->data.data32[0] == atoms_->deleteWindow) {
-        events_->onCloseRequest(form);
+        events.push_back({LayerEvent::Kind::kCloseRequest, form});
       }
       break;
     }
@@ -383,62 +383,25 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
   }
 }
 
-bool X11WindowLayer::fireDueTimers() {
-  bool fired = false;
-  const auto now = Clock::now();
-  std::vector<FormId> due;
-  for (auto& [id, form] : forms_) {
-    if (form.timer && form.nextTick <= now) {
-      form.nextTick += kTickInterval;
-      if (form.nextTick <= now) form.nextTick = now + kTickInterval;
-      due.push_back(id);
-    }
-  }
-  for (const FormId id : due) {
-    // A handler may have destroyed the form, or stopped its timer.
-    if (const Form* form = find(id); form != nullptr && form->timer && events_ != nullptr) {
-      events_->onTimer(id);
-      fired = true;
-    }
-  }
-  return fired;
-}
-
-int X11WindowLayer::millisecondsToNextTick() const {
-  int wait = -1;
-  const auto now = Clock::now();
-  for (const auto& [id, form] : forms_) {
-    if (!form.timer) continue;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(form.nextTick - now).count();
-    const int ms = static_cast<int>(std::clamp<long long>(left, 0, 1000));
-    wait = wait < 0 ? ms : std::min(wait, ms);
-  }
-  return wait;
-}
-
-void X11WindowLayer::processPendingEvents() {
-  xcb_flush(connection_);
+void X11WindowLayer::handlePending(std::vector<LayerEvent>& events) {
   while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-    handle(event);
+    handle(event, events);
     std::free(event);
   }
-  fireDueTimers();
 }
 
-bool X11WindowLayer::waitForEvents() {
-  while (!connectionBroken()) {
-    xcb_flush(connection_);
-    if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-      handle(event);
-      std::free(event);
-      processPendingEvents();
-      return true;
-    }
-    if (fireDueTimers()) return true;
+// Exposures and mappings are handled here and report nothing, so a wait
+// may end early with no input; the caller waits again.
+bool X11WindowLayer::waitForEvents(int timeoutMs, std::vector<LayerEvent>& events) {
+  const std::size_t before = events.size();
+  xcb_flush(connection_);
+  handlePending(events);
+  if (events.size() == before && timeoutMs != 0 && !connectionBroken()) {
     pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
-    ::poll(&descriptor, 1, millisecondsToNextTick());
+    ::poll(&descriptor, 1, timeoutMs);
+    handlePending(events);
   }
-  return false;
+  return !connectionBroken();
 }
 
 }  // namespace kismo::x11
