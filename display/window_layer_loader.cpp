@@ -1,17 +1,16 @@
 #include "display/window_layer_loader.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/installation.h"
 #include "common/text.h"
 #include "display/program/program_location.h"
+#include "hosting/shared_library.h"
 
 namespace kismo {
 namespace {
@@ -41,17 +40,19 @@ std::vector<std::u16string> pluginNames() {
   return {u"libkismo-x11.so"};
 }
 
-WindowLayer* openPlugin(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return nullptr;
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  const auto open =
-      library == nullptr ? nullptr : reinterpret_cast<OpenLayerFn>(::dlsym(library, kWindowLayerEntry));
+// The plugin's layer; a plugin that is loaded stays loaded for good.
+WindowLayer* openPlugin(FileSystem& files, const std::u16string& path) {
+  if (!files.exists(path)) return nullptr;
+  std::u16string why;
+  static std::vector<hosting::SharedLibrary> plugins;
+  auto plugin = hosting::loadSharedLibrary(files, path, hosting::LoadName::held, why);
+  const auto open = plugin ? reinterpret_cast<OpenLayerFn>(plugin->findFunction(kWindowLayerEntry)) : nullptr;
   if (open == nullptr) {
-    const char* reason = ::dlerror();
-    std::fprintf(stderr, "Kismo: cannot load the window layer: %s\n", reason != nullptr ? reason : path.c_str());
+    if (plugin) why = u"is not a window layer: it does not export the function " + asciiToU16(kWindowLayerEntry);
+    std::fprintf(stderr, "Kismo: the window layer %s %s\n", encodePath(path).c_str(), encodeUtf8(why).c_str());
     return nullptr;
   }
+  plugins.push_back(std::move(*plugin));
   return open();
 }
 
@@ -59,7 +60,8 @@ WindowLayer* openPlugin(const std::string& path) {
 
 WindowLayer* openWindowLayer(std::u16string_view programDirectory) {
   for (const auto& name : pluginNames()) {
-    if (WindowLayer* layer = openPlugin(encodePath(pathInDirectory(privateLibraryDirectory(programDirectory), name)))) {
+    FileSystem& files = systemFileSystem();
+    if (WindowLayer* layer = openPlugin(files, pathInDirectory(privateLibraryDirectory(files, programDirectory), name))) {
       return layer;
     }
   }

@@ -10,6 +10,7 @@
 #include "common/file_system.h"
 #include "display/cycle/fortune_factory.h"
 #include "display/settings/profile_reader.h"
+#include "display/program/kismo_files.h"
 #include "display/program/program_end.h"
 #include "display/program/program_location.h"
 #include "display/window_services_source.h"
@@ -24,6 +25,7 @@ struct KismoEnvironment {
   WindowServicesSource& windows;
   FortuneFactory& fortunes;
   ProgramEnd& end;
+  UserFolders folders = currentUserFolders();
 };
 
 }  // namespace kismo

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/ini_document.h"
 #include "display/settings/command_line.h"
 #include "display/program/kismo_files.h"
@@ -70,6 +71,15 @@ class IniKeys {
   ProgramMessages& messages_;
 };
 
+// An INI file too large to be read whole would read as one without keys.
+void refuseOversizedIniFile(FileSystem& files, std::u16string_view path, ProgramMessages& messages) {
+  std::u16string ignored;
+  const auto status = files.status(path, ignored);
+  if (status && status->size > kWholeFileLimit) {
+    messages.fatal(u"Cannot read Kismo INI file!\n" + fileTooLargeMessage(path));
+  }
+}
+
 }  // namespace
 
 void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
@@ -80,11 +90,12 @@ void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
     candidates.push_back(named->find(u'/') == std::u16string::npos ? pathInDirectory(program.directory, *named)
                                                                  : *named);
   } else {
-    candidates = iniFileCandidates(program);
+    candidates = iniFileCandidates(environment.files, program, environment.folders);
   }
   for (const auto& candidate : candidates) {
     if (environment.files.isOrdinaryFile(candidate)) {
       settings.sIniFile = candidate;
+      refuseOversizedIniFile(environment.files, candidate, messages);
       return;
     }
   }
