@@ -9,11 +9,11 @@
 
 #include "common/file_system.h"
 #include "display/cycle/fortune_factory.h"
-#include "display/settings/profile_reader.h"
+#include "display/layer/window_services_source.h"
 #include "display/program/kismo_files.h"
 #include "display/program/program_end.h"
 #include "display/program/program_location.h"
-#include "display/window_services_source.h"
+#include "display/settings/profile_reader.h"
 
 namespace kismo {
 

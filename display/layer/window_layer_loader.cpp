@@ -1,4 +1,4 @@
-#include "display/window_layer_loader.h"
+#include "display/layer/window_layer_loader.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // A window layer plugin runs in the user's kismo, so it is loaded only when
 // no other user could have put it where it is found.
-#include "display/window_layer_loader.h"
+#include "display/layer/window_layer_loader.h"
 
 #include <dlfcn.h>
 #include <pwd.h>
