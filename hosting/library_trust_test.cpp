@@ -27,7 +27,7 @@ namespace kismo::hosting {
 namespace {
 
 using testing::builtFile;
-using testing::MemoryFileSystem;
+using kismo::testing::MemoryFileSystem;
 
 constexpr std::uint32_t kCaller = 1000;
 constexpr std::uint32_t kOther = 65534;

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // that is no window layer, so that loading it shows in what is said.
 class PortableCopy : public ::testing::Test {
  protected:
-  PortableCopy() { fs::copy_file(testing::builtFile("libkismo_plain.so"), plugin_); }
+  PortableCopy() { fs::copy_file(hosting::testing::builtFile("libkismo_plain.so"), plugin_); }
 
   // What opening the window layer wrote on standard error; the layer
   // itself is never there.

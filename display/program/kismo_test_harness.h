@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,7 +166,7 @@ class FakeFortuneFactory final : public FortuneFactory {
 class MemoryFolder {
  public:
   MemoryFolder(MemoryFileSystem& files, std::string path) : files_(files), path_(std::move(path)) {
-    files_.addFolder(decodeText(path_));
+    files_.addFolder(decodeText(path_.string()));
   }
 
   const std::filesystem::path& path() const { return path_; }
