@@ -13,6 +13,7 @@
 #include "display/program/kismo_files.h"
 #include "display/program/program_end.h"
 #include "display/program/program_location.h"
+#include "display/program/warnings.h"
 #include "display/settings/profile_reader.h"
 
 namespace kismo {
@@ -25,6 +26,7 @@ struct KismoEnvironment {
   WindowServicesSource& windows;
   FortuneFactory& fortunes;
   ProgramEnd& end;
+  Warnings& warnings;
   UserFolders folders = currentUserFolders();
 };
 

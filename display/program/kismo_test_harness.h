@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_system.h"
@@ -76,6 +77,12 @@ class FakeWindowSource final : public WindowServicesSource {
 
  private:
   bool loaded_ = false;
+};
+
+class RecordingWarnings final : public Warnings {
+ public:
+  void warn(std::u16string_view text) override { lines.push_back(narrow(text)); }
+  std::vector<std::string> lines;
 };
 
 // A fortune server that hands out queued fortunes and logs every access.
@@ -188,7 +195,10 @@ class MemoryFolder {
 class KismoHarness {
  public:
   KismoHarness()
-      : environment{{},      {asciiToU16(dir.path().string()), u"kismo"}, files, profile, windows, factory, end,
+      : environment{{},       {asciiToU16(dir.path().string()), u"kismo"},
+                    files,    profile,
+                    windows,  factory,
+                    end,      warnings,
                     UserFolders{decodeText(user.file("config")), {decodeText(user.file("xdg"))},
                                 decodeText(user.file("state"))}} {}
 
@@ -225,6 +235,19 @@ class KismoHarness {
     return step([](FortuneCycle& c) { c.Main(); });
   }
 
+  // `text` with "{ini}" replaced by the path of kismo.ini beside the program
+  // and "{dir}" by the program's directory.
+  std::string withPaths(std::string text) const {
+    const std::pair<std::string, std::string> places[] = {{"{ini}", dir.file("kismo.ini")},
+                                                           {"{dir}", dir.path().string()}};
+    for (const auto& [name, path] : places) {
+      for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + path.size())) {
+        text.replace(at, name.size(), path);
+      }
+    }
+    return text;
+  }
+
   std::string lastFortune() { return readFile(dir.file("LastFort.txt")); }
   // The bytes of the file at `path`; empty when it is missing.
   std::string readFile(const std::string& path) { return memory.readWholeFile(decodeText(path)).value_or(""); }
@@ -244,6 +267,7 @@ class KismoHarness {
   FakeWindowSource windows;
   FakeFortuneFactory factory;
   ThrowingProgramEnd end;
+  RecordingWarnings warnings;
   KismoEnvironment environment;
   Settings settings;
   FortuneCycle cycle{environment};

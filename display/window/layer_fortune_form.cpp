@@ -145,13 +145,14 @@ bool LayerFortuneForm::fitInto(const PixelRect& workArea) {
   const bool tooWide = pixelsX(width_) > areaWidth;
   if (!tooWide && pixelsY(height_) <= areaHeight) return false;
 
-  const std::int64_t textWidth = std::max<std::int64_t>(1, areaWidth - 2 * frameX_);
+  const MeasureText measure = [&](std::u16string_view run) { return layer_.textWidth(font_, run); };
+  const std::int64_t textWidth = readableWrapWidth(areaWidth - 2 * frameX_, measure);
   std::int64_t widest = 0;
   for (Label& each : labels_) {
     if (tooWide && widestLine(each) > textWidth) {
       std::vector<std::u16string> wrapped;
       for (const auto& line : each.lines) {
-        auto pieces = wrapLine(line, textWidth, [&](std::u16string_view run) { return layer_.textWidth(font_, run); });
+        auto pieces = wrapLine(line, textWidth, measure);
         wrapped.insert(wrapped.end(), std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
       }
       each.lines = std::move(wrapped);

@@ -164,7 +164,10 @@ TEST_F(LayeredWindowTest, TheFitRuleKeepsEveryTextInsideTheWorkAreaAndShowsAllOf
       EXPECT_LE(widthOf(form.geometry), c.screenWidth);
       EXPECT_EQ(withoutLineBreaks(everythingShown(layer, services)), withoutLineBreaks(c.text));
       if (c.wraps) {
-        EXPECT_GT(widthOf(form.geometry), c.screenWidth - 8 - 6);
+        // Wrapped at a readable measure, 80 letters of 8 pixels, not at the
+        // work area's width.
+        EXPECT_LE(widthOf(form.geometry), 80 * 8 + 6);
+        EXPECT_GT(widthOf(form.geometry), 70 * 8 + 6);
       }
     }
   }

@@ -76,7 +76,7 @@ MessageBoxLayout layOutMessageBox(std::u16string_view text, int style, WindowLay
 
   const std::int32_t buttonLeft = (scene.width - buttonWidth) / 2;
   layout.okButton = {buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight};
-  scene.bevels.push_back({layout.okButton, 2, true});
+  scene.bevels.push_back({layout.okButton, px(2), true});
   const std::int64_t okWidth = layer.textWidth(font, u"OK");
   scene.texts.push_back({u"OK", buttonLeft + (buttonWidth - okWidth) / 2,
                          buttonTop + (buttonHeight - metrics.lineHeight) / 2});
