@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "display/program/kismo_test_harness.h"
+#include "testing/scoped_environment.h"
 
 namespace kismo {
 namespace {
@@ -320,7 +321,7 @@ TEST(FortuneCycleTest, PathSettingsExpandTheHomeFolder) {
   k.server().queue(u"fortune");
   EXPECT_EQ(k.runMain(), 0);
   EXPECT_EQ(countOf(k.serverLog(), "sFortuneDir=" + k.user.file("fortunes")), 1);
-  EXPECT_EQ(readFile(k.user.file("saved.txt")), "head\r\nfortune\r\n");
+  EXPECT_EQ(k.readFile(k.user.file("saved.txt")), "head\r\nfortune\r\n");
   EXPECT_TRUE(k.warnings.lines.empty());
 }
 
