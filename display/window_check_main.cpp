@@ -123,7 +123,7 @@ class Cycle : public kismo::WindowEvents {
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   const auto directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::decodePath(directory.string()));
+  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::decodePath(directory.string())).layer;
   if (layer == nullptr) {
     std::cout << "no display" << std::endl;
     return 3;

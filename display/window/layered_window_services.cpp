@@ -1,5 +1,6 @@
 #include "display/window/layered_window_services.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "common/random_source.h"
@@ -126,7 +127,11 @@ void LayeredWindowServices::processPendingEvents() { layer_.processPendingEvents
 int LayeredWindowServices::runEventLoop() {
   while (form_ != nullptr && layer_.waitForEvents()) {
   }
-  return 0;
+  if (form_ == nullptr) return 0;
+  // The display went away under the window (its server ended, the
+  // connection was cut): nobody can close the window any more.
+  std::fputs("Kismo: the connection to the display was lost\n", stderr);
+  return 1;
 }
 
 void LayeredWindowServices::onKeyPress(FormId form, KeyPress key) {

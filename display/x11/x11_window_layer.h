@@ -13,19 +13,25 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "display/render/argb_image.h"
 #include "display/render/text_renderer.h"
 #include "display/window_layer.h"
+#include "display/window_layer_failure.h"
 #include "display/x11/x11_desktop.h"
 #include "display/x11/x11_keyboard.h"
+#include "display/x11/x11_visual.h"
 
 namespace kismo::x11 {
 
 class X11WindowLayer final : public WindowLayer {
  public:
-  // Connects to $DISPLAY; null when no display can be opened.
-  static std::unique_ptr<X11WindowLayer> connect();
+  // Connects to $DISPLAY; null when no display can be opened, with the
+  // reason in `failure` (`reason` names text kept in `why`). A server that
+  // does not answer within kDisplayAnswerSeconds counts as none.
+  static std::unique_ptr<X11WindowLayer> connect(LayerFailure& failure, std::string& why);
   ~X11WindowLayer() override;
 
   void setEvents(LayerEvents* events) override { events_ = events; }
@@ -60,6 +66,7 @@ class X11WindowLayer final : public WindowLayer {
   };
 
   X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* screen);
+  static std::unique_ptr<X11WindowLayer> connectNow(std::string& why);
 
   Form* find(FormId form);
   FormId formOf(xcb_window_t window) const;
@@ -89,6 +96,11 @@ class X11WindowLayer final : public WindowLayer {
   FormId lastForm_ = kNoForm;
   double dotsPerInch_ = 0;
   xcb_get_property_cookie_t resourcesCookie_{};  // asked at connection, read on first use
+  FormVisual visual_;
+  // The monitor the forms go on (asked on first use): the program sees its
+  // top left corner as the screen's, and the layer moves forms onto it.
+  const PixelRect& monitor();
+  std::optional<PixelRect> monitor_;
   xcb_gcontext_t gc_ = XCB_NONE;
 };
 
