@@ -106,10 +106,11 @@ TEST(FortuneCatalogue, ScanYieldsOncePerListedName) {
 TEST(FortuneCatalogue, UnlistableDirectoryIsAnError) {
   testing::TempDir dir;
   testing::FakeEnvironment fake;
-  const auto built = build(fake, {u16(dir.file("missing")), u"", kAny});
+  const auto missing = u16(dir.file("missing"));
+  const auto built = build(fake, {missing, u"", kAny});
   EXPECT_FALSE(built.ok);
   EXPECT_TRUE(built.indexNames.empty());
-  EXPECT_EQ(built.error, u"ZELNOR: An error occured in bGetFortuneFiles! No such file or directory");
+  EXPECT_EQ(built.error, u"ZELNOR: An error occured in bGetFortuneFiles! " + missing + u": No such file or directory");
 }
 
 TEST(FortuneCatalogue, NamedDatabaseIsUsedAloneOrTheDirectoryInstead) {

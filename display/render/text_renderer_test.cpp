@@ -41,6 +41,17 @@ int inkedPixels(const ArgbImage& image) {
   return inked;
 }
 
+// Some pixel is clearly more red than blue: drawn in colour, not black.
+bool reddened(const ArgbImage& image) {
+  for (std::int32_t y = 0; y < image.height(); ++y) {
+    for (std::int32_t x = 0; x < image.width(); ++x) {
+      const std::uint32_t p = image.pixel(x, y);
+      if (((p >> 16) & 0xFF) > ((p & 0xFF) + 80)) return true;
+    }
+  }
+  return false;
+}
+
 TEST(TextRenderer, MeasuresLinesAndDrawsThemAntialiased) {
   TextRenderer text;
   const FontMetrics metrics = text.fontMetrics(kFont);
@@ -68,15 +79,16 @@ TEST(TextRenderer, TakesCharactersTheFontLacksFromAFallbackFont) {
   // missing-glyph box of a Latin one.
   EXPECT_NEAR(static_cast<double>(text.textWidth(kFont, u"日本語のテキスト")), 8 * 32.0, 8.0);
   // A colour emoji comes out in colour although the text is black.
-  const ArgbImage crab = drawn(text, u"\U0001F980");
-  bool coloured = false;
-  for (std::int32_t y = 0; y < crab.height(); ++y) {
-    for (std::int32_t x = 0; x < crab.width(); ++x) {
-      const std::uint32_t p = crab.pixel(x, y);
-      coloured = coloured || ((p >> 16) & 0xFF) > ((p & 0xFF) + 80);
-    }
-  }
-  EXPECT_TRUE(coloured) << "the emoji is not in colour";
+  EXPECT_TRUE(reddened(drawn(text, u"\U0001F980"))) << "the emoji is not in colour";
+}
+
+TEST(TextRenderer, VariationSelector16AsksForTheColourEmoji) {
+  TextRenderer text;
+  // The text font has a black heart; with the selector it is the red emoji,
+  // and the selector itself takes no room of its own.
+  EXPECT_FALSE(reddened(drawn(text, u"\u2764")));
+  EXPECT_TRUE(reddened(drawn(text, u"I \u2764\uFE0F fortunes"))) << "the heart is not in colour";
+  EXPECT_EQ(text.textWidth(kFont, u"\u2764\uFE0F"), text.textWidth(kFont, u"\U0001F980"));
 }
 
 TEST(TextRenderer, OrdersRightToLeftTextAndShapesArabic) {
@@ -130,6 +142,26 @@ TEST(RenderScene, DrawsTheFrameTheBackgroundAndTheText) {
   bool green = false;
   for (std::int32_t x = 3; x < 40; ++x) green = green || (image.pixel(x, 12) & 0xFFFFFF) == 0x00FF00;
   EXPECT_TRUE(green);
+}
+
+TEST(RenderScene, AThickerBevelKeepsItsLightAndShadowHalves) {
+  TextRenderer text;
+  FormScene scene;
+  scene.width = 120;
+  scene.height = 50;
+  scene.frameLight = 0xFFFFFF;
+  scene.frameFace = 0xC0C0C0;
+  scene.frameShadow = 0x808080;
+  scene.frameDarkShadow = 0x000000;
+  // The frame of a 192 dpi screen: twice the rings of one at 96 dpi.
+  scene.bevels.push_back({{0, 0, 120, 50}, 4, true});
+  const ArgbImage image = renderScene(scene, text);
+  const std::uint32_t left[] = {0xFFFFFF, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0};
+  const std::uint32_t right[] = {0x000000, 0x000000, 0x808080, 0x808080};
+  for (std::int32_t ring = 0; ring < 4; ++ring) {
+    EXPECT_EQ(image.pixel(ring, 25) & 0xFFFFFF, left[ring]) << ring;
+    EXPECT_EQ(image.pixel(119 - ring, 25) & 0xFFFFFF, right[ring]) << ring;
+  }
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ PanelEdge panelEdgeFor(std::string_view text) {
   return PanelEdge::kBottom;
 }
 
-LayerAnchoring anchoringFor(AnchorIntent intent, PanelEdge panelEdge, const PixelRect& outer,
+LayerAnchoring anchoringFor(FormAnchor anchor, PanelEdge panelEdge, const PixelRect& outer,
                             const PixelRect& workArea) {
   LayerAnchoring anchoring;
-  switch (intent) {
-    case AnchorIntent::kCentred:
+  switch (anchor) {
+    case FormAnchor::kCentred:
       return anchoring;
-    case AnchorIntent::kAgainstPanel:
+    case FormAnchor::kAgainstPanel:
       switch (panelEdge) {
         case PanelEdge::kBottom: anchoring.anchor = kAnchorBottom; break;
         case PanelEdge::kTop: anchoring.anchor = kAnchorTop; break;
@@ -42,7 +42,7 @@ LayerAnchoring anchoringFor(AnchorIntent intent, PanelEdge panelEdge, const Pixe
         case PanelEdge::kRight: anchoring.anchor = kAnchorRight; break;
       }
       return anchoring;
-    case AnchorIntent::kAtPosition:
+    case FormAnchor::kAtPosition:
       anchoring.anchor = kAnchorTop | kAnchorLeft;
       anchoring.marginLeft =
           keptWithin(outer.left, outer.right - outer.left, workArea.left, workArea.right) -
@@ -75,6 +75,16 @@ PixelRect workAreaFor(const PixelRect& screen, std::int32_t freeWidth, std::int3
     area.bottom = area.top + height;
   }
   return area;
+}
+
+Panel panelFor(PanelEdge panelEdge, const PixelRect& workArea) {
+  switch (panelEdge) {
+    case PanelEdge::kBottom: return {panelEdge, workArea.bottom};
+    case PanelEdge::kTop: return {panelEdge, workArea.top};
+    case PanelEdge::kLeft: return {panelEdge, workArea.left};
+    case PanelEdge::kRight: break;
+  }
+  return {panelEdge, workArea.right};
 }
 
 }  // namespace kismo

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/wayland/wayland_window_layer.h"
-#include "display/window_layer_failure.h"
+#include "display/layer/window_layer_failure.h"
 
 namespace {
 

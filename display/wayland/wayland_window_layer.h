@@ -15,18 +15,17 @@
 // dots per inch are 192.
 #pragma once
 
-#include <chrono>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "display/layer/window_layer.h"
+#include "display/render/text_renderer.h"
 #include "display/wayland/layer_anchoring.h"
 #include "display/wayland/shm_buffer.h"
 #include "display/wayland/wayland_connection.h"
 #include "display/wayland/wayland_input.h"
-#include "display/render/text_renderer.h"
-#include "display/window_layer.h"
 
 struct wl_array;
 struct wl_callback;
@@ -47,25 +46,18 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
 
   ~WaylandWindowLayer() override;
 
-  void setEvents(LayerEvents* events) override { events_ = events; }
-  PixelRect screenRect() override;
-  PixelRect workArea() override { return workArea_; }
-  double dotsPerInch() override;
+  ScreenInfo screen() override;
   FontMetrics fontMetrics(const FontRequest& font) override;
   std::int64_t textWidth(const FontRequest& font, std::u16string_view line) override;
   FormId createForm(FormKind kind, std::u16string_view title, FormId owner) override;
   void destroyForm(FormId form) override;
-  void setGeometry(FormId form, const PixelRect& outer) override;
-  void setAnchor(FormId form, FormAnchor anchor) override;
+  void moveForm(FormId form, const PixelRect& outer, FormAnchor anchor) override;
   void draw(FormId form, const FormScene& scene) override;
   void show(FormId form) override;
   void setTopmost(FormId form, bool topmost) override;
-  void setTimer(FormId form, bool enabled) override;
-  void processPendingEvents() override;
-  bool waitForEvents() override;
+  bool waitForEvents(int timeoutMs, std::vector<LayerEvent>& events) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
 
   struct Form {
     WaylandWindowLayer* layer = nullptr;
@@ -78,7 +70,7 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     PixelRect outer;
-    AnchorIntent intent = AnchorIntent::kAtPosition;
+    FormAnchor anchor = FormAnchor::kAtPosition;
     bool topmost = true;
     int boxesAbove = 0;  // message boxes open over this form
     bool configured = false;
@@ -88,26 +80,12 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
     std::unique_ptr<ShmBuffer> shown;
     std::unique_ptr<ShmBuffer> waiting;
     wl_callback* frame = nullptr;
-    bool timerOn = false;
-    Clock::time_point nextTick;
-  };
-
-  // One event for the program, delivered outside the compositor's
-  // dispatch so that its handler may create and destroy forms and wait
-  // for events itself.
-  struct Delivery {
-    enum class Kind { kKey, kButton, kWheel, kTimer, kClose } kind;
-    FormId form;
-    KeyPress key{};
-    int value = 0;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
   };
 
   WaylandWindowLayer(std::unique_ptr<WaylandConnection> connection, PanelEdge panelEdge);
 
   // InputSink
-  void onKey(wl_surface* surface, KeyMeaning key, bool producesCharacter) override;
+  void onKey(wl_surface* surface, KeyName key, bool producesCharacter) override;
   void onButtonRelease(wl_surface* surface, int button, double x, double y) override;
   void onWheel(wl_surface* surface, int steps) override;
 
@@ -124,6 +102,7 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   FormId formOf(wl_surface* surface) const;
   std::int32_t scale() const;
   std::int32_t surfaceUnits(std::int32_t pixels) const;
+  PixelRect screenRect() const;
   PixelRect measureWorkArea();
   bool awaitConfigure(const Form& form);
   bool mapLayerSurface(Form& form);
@@ -133,19 +112,17 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   void commitBuffer(Form& form, std::unique_ptr<ShmBuffer> buffer);
   void lowerForBox(FormId owner, bool lowered);
   bool pump(int timeoutMs);
-  void queueDueTicks();
-  void deliverQueued();
-  int millisecondsToNextTick() const;
 
   std::unique_ptr<WaylandConnection> connection_;
   PanelEdge panelEdge_;
   std::unique_ptr<WaylandInput> input_;
   render::TextRenderer text_;
-  LayerEvents* events_ = nullptr;
   PixelRect workArea_;
   std::map<FormId, Form> forms_;
   FormId nextId_ = 1;
-  std::deque<Delivery> queued_;
+  // Input the compositor sent while the program was not waiting for it
+  // (during a round trip), handed out at the next wait.
+  std::vector<LayerEvent> received_;
 };
 
 }  // namespace kismo

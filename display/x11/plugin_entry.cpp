@@ -1,5 +1,5 @@
-// The X11 window layer plugin's exports (see display/window_layer.h and
-// display/window_layer_failure.h).
+// The X11 window layer plugin's exports (see display/layer/window_layer.h
+// and display/layer/window_layer_failure.h).
 #include <string>
 
 #include "display/x11/x11_window_layer.h"

@@ -4,7 +4,7 @@
 
 #include <xcb/xcb.h>
 
-#include "display/window/fortune_form.h"
+#include "display/layer/scene.h"
 
 namespace kismo::x11 {
 

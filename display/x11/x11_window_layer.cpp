@@ -11,15 +11,13 @@
 #include <string_view>
 
 #include "common/text.h"
-#include "display/answer_deadline.h"
+#include "display/layer/answer_deadline.h"
 #include "display/render/scene_renderer.h"
 #include "display/x11/monitor_area.h"
 #include "display/x11/x11_monitors.h"
 
 namespace kismo::x11 {
 namespace {
-
-constexpr auto kTickInterval = std::chrono::milliseconds(1000);
 
 // _NET_WM_STATE client message actions.
 constexpr std::uint32_t kStateRemove = 0;
@@ -61,8 +59,8 @@ std::unique_ptr<X11WindowLayer> X11WindowLayer::connect(LayerFailure& failure, s
   failure = {LayerFailureKind::kNoDisplay, "DISPLAY is not set"};
   if (display == nullptr || *display == '\0') return nullptr;
   // Connecting and the first questions (atoms, keyboard) all wait for the
-  // server, so all of them run within the deadline.
-  // The reason outlives this call: an abandoned thread may still write it.
+  // server, so all of them run within the deadline. The reason outlives
+  // this call: an abandoned thread may still write it.
   auto reason = std::make_shared<std::string>();
   auto opened = openWithinDeadline<X11WindowLayer>([reason] { return connectNow(*reason); },
                                                    std::chrono::seconds(kDisplayAnswerSeconds));
@@ -146,10 +144,16 @@ const PixelRect& X11WindowLayer::monitor() {
   return *monitor_;
 }
 
-PixelRect X11WindowLayer::screenRect() { return relativeTo(monitor(), monitor()); }
-
-PixelRect X11WindowLayer::workArea() {
-  return relativeTo(workAreaOnMonitor(workAreaOf(connection_, *screen_, atoms_->desktop), monitor()), monitor());
+// The screen is the primary monitor, with its own top left corner as the
+// origin; the work area is the screen's cut to it. The panel is read from
+// the work area above the layer: an X desktop tells the area its panels
+// leave, not where they lie.
+ScreenInfo X11WindowLayer::screen() {
+  const PixelRect& onScreen = monitor();
+  return {relativeTo(onScreen, onScreen),
+          relativeTo(workAreaOnMonitor(workAreaOf(connection_, *screen_, atoms_->desktop), onScreen), onScreen),
+          std::nullopt,
+          dotsPerInch()};
 }
 
 double X11WindowLayer::dotsPerInch() {
@@ -278,7 +282,7 @@ void X11WindowLayer::destroyForm(FormId id) {
   forms_.erase(id);
 }
 
-void X11WindowLayer::setGeometry(FormId id, const PixelRect& onMonitor) {
+void X11WindowLayer::moveForm(FormId id, const PixelRect& onMonitor, FormAnchor) {
   Form* form = find(id);
   if (form == nullptr) return;
   const PixelRect& origin = monitor();
@@ -300,8 +304,7 @@ void X11WindowLayer::draw(FormId id, const FormScene& scene) {
   if (form->mapped) paint(*form);
 }
 
-// Puts the form's image on its window, in the visual's pixel format, in
-// bands that each fit one request.
+// Puts the form's image on its window in bands that each fit one request.
 void X11WindowLayer::paint(const Form& form) {
   const render::ArgbImage& image = form.image;
   if (image.width() <= 0 || image.height() <= 0) return;
@@ -369,16 +372,9 @@ void X11WindowLayer::setTopmost(FormId id, bool topmost) {
   xcb_flush(connection_);
 }
 
-void X11WindowLayer::setTimer(FormId id, bool enabled) {
-  Form* form = find(id);
-  if (form == nullptr) return;
-  form->timer = enabled;
-  form->nextTick = Clock::now() + kTickInterval;
-}
-
 bool X11WindowLayer::connectionBroken() const { return xcb_connection_has_error(connection_) != 0; }
 
-void X11WindowLayer::handle(xcb_generic_event_t* event) {
+void X11WindowLayer::handle(xcb_generic_event_t* event, std::vector<LayerEvent>& events) {
   switch (event->response_type & 0x7F) {
     case XCB_EXPOSE: {
       const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
@@ -394,26 +390,30 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
     case XCB_KEY_PRESS: {
       const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
       const FormId form = formOf(press->event);
-      if (form != kNoForm && events_ != nullptr) events_->onKeyPress(form, keyboard_.read(*press));
+      if (form != kNoForm) events.push_back({.kind = LayerEvent::Kind::kKeyPress, .form = form, .key = keyboard_.read(*press)});
       break;
     }
     case XCB_BUTTON_PRESS: {
       const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
       const FormId form = formOf(press->event);
-      if (form != kNoForm && events_ != nullptr && (press->detail == 4 || press->detail == 5)) {
-        events_->onWheel(form, press->detail == 4 ? -1 : 1);
+      if (form != kNoForm && (press->detail == 4 || press->detail == 5)) {
+        events.push_back({.kind = LayerEvent::Kind::kWheel, .form = form, .steps = press->detail == 4 ? -1 : 1});
       }
       break;
     }
     case XCB_BUTTON_RELEASE: {
       const auto* release = reinterpret_cast<xcb_button_release_event_t*>(event);
       const FormId form = formOf(release->event);
-      const int button = release->detail == 1   ? kLayerLeftButton
-                         : release->detail == 2 ? kLayerMiddleButton
-                         : release->detail == 3 ? kLayerRightButton
+      const int button = release->detail == 1   ? kLeftButton
+                         : release->detail == 2 ? kMiddleButton
+                         : release->detail == 3 ? kRightButton
                                                 : 0;
-      if (form != kNoForm && events_ != nullptr && button != 0) {
-        events_->onButtonRelease(form, button, release->event_x, release->event_y);
+      if (form != kNoForm && button != 0) {
+        events.push_back({.kind = LayerEvent::Kind::kButtonRelease,
+                          .form = form,
+                          .button = button,
+                          .x = release->event_x,
+                          .y = release->event_y});
       }
       break;
     }
@@ -425,16 +425,16 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
       if (Form* form = find(id)) {
         form->window = XCB_NONE;
         form->mapped = false;
-        if (events_ != nullptr) events_->onCloseRequest(id);
+        events.push_back({LayerEvent::Kind::kCloseRequest, id});
       }
       break;
     }
     case XCB_CLIENT_MESSAGE: {
       const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
       const FormId form = formOf(message->window);
-      if (form != kNoForm && events_ != nullptr && message->type == atoms_->protocols &&
+      if (form != kNoForm && message->type == atoms_->protocols &&
           message->data.data32[0] == atoms_->deleteWindow) {
-        events_->onCloseRequest(form);
+        events.push_back({LayerEvent::Kind::kCloseRequest, form});
       }
       break;
     }
@@ -443,62 +443,25 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
   }
 }
 
-bool X11WindowLayer::fireDueTimers() {
-  bool fired = false;
-  const auto now = Clock::now();
-  std::vector<FormId> due;
-  for (auto& [id, form] : forms_) {
-    if (form.timer && form.nextTick <= now) {
-      form.nextTick += kTickInterval;
-      if (form.nextTick <= now) form.nextTick = now + kTickInterval;
-      due.push_back(id);
-    }
-  }
-  for (const FormId id : due) {
-    // A handler may have destroyed the form, or stopped its timer.
-    if (const Form* form = find(id); form != nullptr && form->timer && events_ != nullptr) {
-      events_->onTimer(id);
-      fired = true;
-    }
-  }
-  return fired;
-}
-
-int X11WindowLayer::millisecondsToNextTick() const {
-  int wait = -1;
-  const auto now = Clock::now();
-  for (const auto& [id, form] : forms_) {
-    if (!form.timer) continue;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(form.nextTick - now).count();
-    const int ms = static_cast<int>(std::clamp<long long>(left, 0, 1000));
-    wait = wait < 0 ? ms : std::min(wait, ms);
-  }
-  return wait;
-}
-
-void X11WindowLayer::processPendingEvents() {
-  xcb_flush(connection_);
+void X11WindowLayer::handlePending(std::vector<LayerEvent>& events) {
   while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-    handle(event);
+    handle(event, events);
     std::free(event);
   }
-  fireDueTimers();
 }
 
-bool X11WindowLayer::waitForEvents() {
-  while (!connectionBroken()) {
-    xcb_flush(connection_);
-    if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-      handle(event);
-      std::free(event);
-      processPendingEvents();
-      return true;
-    }
-    if (fireDueTimers()) return true;
+// Exposures and mappings are handled here and report nothing, so a wait
+// may end early with no input; the caller waits again.
+bool X11WindowLayer::waitForEvents(int timeoutMs, std::vector<LayerEvent>& events) {
+  const std::size_t before = events.size();
+  xcb_flush(connection_);
+  handlePending(events);
+  if (events.size() == before && timeoutMs != 0 && !connectionBroken()) {
     pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
-    ::poll(&descriptor, 1, millisecondsToNextTick());
+    ::poll(&descriptor, 1, timeoutMs);
+    handlePending(events);
   }
-  return false;
+  return !connectionBroken();
 }
 
 }  // namespace kismo::x11

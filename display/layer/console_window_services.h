@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "display/window_services.h"
+#include "display/window/window_services.h"
 
 namespace kismo {
 

@@ -1,4 +1,4 @@
-#include "display/window_layer_loader.h"
+#include "display/layer/window_layer_loader.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "common/installation.h"
 #include "common/text.h"
 #include "display/program/program_location.h"
-#include "display/window_layer_failure.h"
+#include "display/layer/window_layer_failure.h"
 
 namespace kismo {
 namespace {
