@@ -9,12 +9,7 @@ build=$(cd "$1" && pwd)
 depth=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/headless_session.sh"
-source "$here/../x11/kismo_app_fixture.sh"
-artifacts=$build/artifacts/desktops
 
-kismo_app_ready "$build" || { echo "kismo, the server, regsvr or strfile is missing" >&2; exit 1; }
-make_kismo_app "$build" /tmp/kismo || { echo "the program folder could not be made" >&2; exit 1; }
-write_kismo_ini /tmp/kismo 0
 start_x_server "1024x768x$depth" || exit 1
 
 # Colours as the program takes them (00BBGGRR) and as the screen shows them.

@@ -1,4 +1,4 @@
-# Sourced first by the desktop tests. The test re-runs itself in a mount,
+# Sourced first by the desktop tests, with $build set. The test re-runs itself in a mount,
 # network and process namespace of its own, with a private /tmp (X and Wayland
 # sockets, display numbers), its own loopback and its own HOME and XDG
 # folders, so that several desktops run side by side and nothing reaches
@@ -30,6 +30,16 @@ unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS KISMO_WINDOW_LAYER KISMO_
 session_dir=/tmp
 source "$(dirname "${BASH_SOURCE[0]}")/../../testing/waiting.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../testing/checks.sh"
+
+# The program folder of kismo_app_fixture.sh in /tmp/kismo, both window
+# plugins beside the program, settings for a window that waits for the
+# user; $build is the build folder, $artifacts where screenshots go.
+source "$(dirname "${BASH_SOURCE[0]}")/../x11/kismo_app_fixture.sh"
+artifacts=$build/artifacts/desktops
+kismo_app_ready "$build" || { echo "kismo, the server, regsvr or strfile is missing" >&2; exit 1; }
+make_kismo_app "$build" /tmp/kismo || { echo "the program folder could not be made" >&2; exit 1; }
+cp "$build/libkismo-wayland.so" /tmp/kismo/app/
+write_kismo_ini /tmp/kismo 0
 
 session_pids=()
 stop_session() {

@@ -7,12 +7,7 @@
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/headless_session.sh"
-source "$here/../x11/kismo_app_fixture.sh"
-artifacts=$build/artifacts/desktops
 
-kismo_app_ready "$build" || { echo "kismo, the server, regsvr or strfile is missing" >&2; exit 1; }
-make_kismo_app "$build" /tmp/kismo || { echo "the program folder could not be made" >&2; exit 1; }
-write_kismo_ini /tmp/kismo 0
 start_x_server 1280x800x24 || exit 1
 
 # The session bus the panel's settings daemon is started on.
