@@ -12,13 +12,6 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
   });
 }
 
-// The start of a span of `length` placed at `start`, moved the least that
-// keeps it within [low, high) when it fits there, else pinned to `low`.
-std::int32_t keptWithin(std::int32_t start, std::int32_t length, std::int32_t low,
-                        std::int32_t high) {
-  return std::max(low, std::min(start, high - length));
-}
-
 }  // namespace
 
 PanelEdge panelEdgeFor(std::string_view text) {
@@ -42,15 +35,13 @@ LayerAnchoring anchoringFor(FormAnchor anchor, PanelEdge panelEdge, const PixelR
         case PanelEdge::kRight: anchoring.anchor = kAnchorRight; break;
       }
       return anchoring;
-    case FormAnchor::kAtPosition:
+    case FormAnchor::kAtPosition: {
+      const PixelRect kept = keptInside(outer, workArea);
       anchoring.anchor = kAnchorTop | kAnchorLeft;
-      anchoring.marginLeft =
-          keptWithin(outer.left, outer.right - outer.left, workArea.left, workArea.right) -
-          workArea.left;
-      anchoring.marginTop =
-          keptWithin(outer.top, outer.bottom - outer.top, workArea.top, workArea.bottom) -
-          workArea.top;
+      anchoring.marginLeft = kept.left - workArea.left;
+      anchoring.marginTop = kept.top - workArea.top;
       return anchoring;
+    }
   }
   return anchoring;
 }

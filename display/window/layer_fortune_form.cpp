@@ -162,7 +162,9 @@ FormScene LayerFortuneForm::scene() {
   scene.frameDarkShadow = paletteColour(PaletteRole::kShadow);
   scene.background = backColour_;
   if (frameX_ > 0 && frameY_ > 0) {
-    scene.bevels.push_back({{0, 0, scene.width, scene.height}, std::min({frameX_, frameY_, 2}), true});
+    // Two thirds of the frame: 2 pixels of a 3-pixel frame, twice that on a
+    // screen of twice the dots per inch.
+    scene.bevels.push_back({{0, 0, scene.width, scene.height}, std::max(1, std::min(frameX_, frameY_) * 2 / 3), true});
   }
   scene.font = font_;
   scene.textColour = textColour_;

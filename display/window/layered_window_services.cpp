@@ -1,5 +1,7 @@
 #include "display/window/layered_window_services.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "common/random_source.h"
@@ -11,8 +13,12 @@
 namespace kismo {
 namespace {
 
-// The thin dialog frame, in pixels on each side.
-constexpr std::int32_t kDialogFrame = 3;
+// The thin dialog frame on each side: 3 pixels at 96 dots per inch, as
+// many more as a denser screen needs to show it as thick.
+std::int32_t dialogFrame(double dotsPerInch) {
+  constexpr double kFramePixelsAt96 = 3;
+  return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(kFramePixelsAt96 * dotsPerInch / 96)));
+}
 
 // Where a box goes: the middle of the work area.
 PixelRect centredIn(const PixelRect& area, std::int32_t width, std::int32_t height) {
@@ -35,8 +41,8 @@ LayeredWindowServices::~LayeredWindowServices() {
   form_.reset();
 }
 
-std::int32_t LayeredWindowServices::dialogFrameX() { return kDialogFrame; }
-std::int32_t LayeredWindowServices::dialogFrameY() { return kDialogFrame; }
+std::int32_t LayeredWindowServices::dialogFrameX() { return dialogFrame(layer_.screen().dotsPerInch); }
+std::int32_t LayeredWindowServices::dialogFrameY() { return dialogFrame(layer_.screen().dotsPerInch); }
 
 void LayeredWindowServices::createWindow() {
   destroyWindow();

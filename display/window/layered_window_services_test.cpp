@@ -112,6 +112,23 @@ TEST_F(LayeredWindowTest, AWindowThatFitsIsSizedToItsTextAndCentred) {
   EXPECT_FALSE(services.form()->reduced());
 }
 
+TEST_F(LayeredWindowTest, TheFrameAndItsBevelGrowWithTheDotsPerInch) {
+  const struct {
+    double dotsPerInch;
+    std::int32_t frame;
+    std::int32_t bevel;
+  } cases[] = {{96, 3, 2}, {144, 5, 3}, {192, 6, 4}, {48, 2, 1}};
+  for (const auto& c : cases) {
+    layer.info.dotsPerInch = c.dotsPerInch;
+    EXPECT_EQ(services.dialogFrameX(), c.frame) << c.dotsPerInch;
+    EXPECT_EQ(services.dialogFrameY(), c.frame) << c.dotsPerInch;
+    const FakeLayerForm& form = show(u"Fish & chips");
+    EXPECT_EQ(form.scene.clientArea.left, c.frame) << c.dotsPerInch;
+    ASSERT_EQ(form.scene.bevels.size(), 1u);
+    EXPECT_EQ(form.scene.bevels[0].thickness, c.bevel) << c.dotsPerInch;
+  }
+}
+
 TEST_F(LayeredWindowTest, PlacingMovesThenRaisesIntoTheTopmostBandThenShows) {
   const FakeLayerForm& form = show(u"Fish & chips", u"appbar");
   EXPECT_EQ(layer.log, (std::vector<std::string>{"move", "topmost", "show"}));

@@ -82,15 +82,4 @@ PixelRect outerRectOf(TwipPoint corner, TwipSize size, double twipsPerPixel) {
           clampedPixel(top + std::max<std::int64_t>(1, pixels(size.height)))};
 }
 
-PixelRect keptInside(const PixelRect& outer, const PixelRect& area) {
-  const auto keep = [](std::int32_t at, std::int32_t size, std::int32_t low, std::int32_t high) {
-    return std::max(low, std::min(at, high - size));
-  };
-  const std::int32_t width = outer.right - outer.left;
-  const std::int32_t height = outer.bottom - outer.top;
-  const std::int32_t left = keep(outer.left, width, area.left, area.right);
-  const std::int32_t top = keep(outer.top, height, area.top, area.bottom);
-  return {left, top, left + width, top + height};
-}
-
 }  // namespace kismo

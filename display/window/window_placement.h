@@ -45,8 +45,4 @@ TwipPoint placementFor(PlacementMode mode, double width, double height, const Sc
 // The form's outer rectangle in whole pixels, at least one pixel each way.
 PixelRect outerRectOf(TwipPoint corner, TwipSize size, double twipsPerPixel);
 
-// The rectangle moved the least distance that keeps it inside `area`; one
-// larger than the area keeps its left or top edge on the area's.
-PixelRect keptInside(const PixelRect& outer, const PixelRect& area);
-
 }  // namespace kismo

@@ -151,13 +151,13 @@ fi
 ldd "$build/libkismo-x11.so" | grep -q dbus && fail "the window layer links D-Bus"
 
 # HiDPI: the desktop's Xft.dpi of 192 makes the same text in the same
-# points twice as large; the frame stays 3 pixels.
+# points twice as large, and the frame too: 6 pixels a side instead of 3.
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t192\n'
 read -r w12hi h12hi <<<"$(size_of 'Font test' 9)"
 xprop -root -remove RESOURCE_MANAGER
-(((w12hi - 6) - 2 * (w12pt - 6) <= 2 && 2 * (w12pt - 6) - (w12hi - 6) <= 2)) ||
+(((w12hi - 12) - 2 * (w12pt - 6) <= 2 && 2 * (w12pt - 6) - (w12hi - 12) <= 2)) ||
   fail "at 192 dots per inch the text is $w12hi wide, at 96 $w12pt"
-((h12hi - 6 >= 2 * (h12pt - 6) - 2)) || fail "at 192 dots per inch the text is $h12hi high, at 96 $h12pt"
+((h12hi - 12 >= 2 * (h12pt - 6) - 2)) || fail "at 192 dots per inch the text is $h12hi high, at 96 $h12pt"
 
 # The text colour on the labels and the back colour inside the frame: OLE
 # colours are blue-green-red, so 0x0000FF is red and 0x00FF00 green.

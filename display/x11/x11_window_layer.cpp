@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "display/layer/answer_deadline.h"
 #include "display/render/scene_renderer.h"
+#include "display/render/window_icon.h"
 #include "display/x11/monitor_area.h"
 #include "display/x11/x11_monitors.h"
 
@@ -41,6 +42,7 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_PID",          "_NET_ACTIVE_WINDOW",
     "_NET_WORKAREA",        "_NET_CURRENT_DESKTOP",       "_NET_CLIENT_LIST",
     "_NET_WM_STRUT",        "_NET_WM_STRUT_PARTIAL",      "RESOURCE_MANAGER",
+    "_NET_WM_ICON",
 };
 
 std::uint32_t toX(std::int32_t value) { return static_cast<std::uint32_t>(value); }
@@ -51,7 +53,7 @@ struct X11WindowLayer::Atoms {
   xcb_atom_t protocols, deleteWindow, state, above, skipTaskbar, skipPager, modal, motifHints, name,
       utf8String, windowType, typeNormal, typeDialog, pid, activeWindow;
   DesktopAtoms desktop;
-  xcb_atom_t resourceManager;
+  xcb_atom_t resourceManager, icon;
 };
 
 std::unique_ptr<X11WindowLayer> X11WindowLayer::connect(LayerFailure& failure, std::string& why) {
@@ -114,7 +116,7 @@ X11WindowLayer::X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* scree
   a.name = atoms[8], a.utf8String = atoms[9], a.windowType = atoms[10], a.typeNormal = atoms[11];
   a.typeDialog = atoms[12], a.pid = atoms[13], a.activeWindow = atoms[14];
   a.desktop = {atoms[15], atoms[16], atoms[17], atoms[18], atoms[19]};
-  a.resourceManager = atoms[20];
+  a.resourceManager = atoms[20], a.icon = atoms[21];
 
   visual_ = chooseFormVisual(connection_, *screen_);
   // The context draws on forms of the chosen visual's depth, which need not
@@ -225,6 +227,9 @@ FormId X11WindowLayer::createForm(FormKind kind, std::u16string_view title, Form
   // WM_HINTS: the window takes keyboard input.
   const std::uint32_t hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
   setProperty(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  // Our icon, for the switchers and window lists that read it from the window.
+  const auto icon = render::windowIconWords();
+  setProperty(a.icon, XCB_ATOM_CARDINAL, 32, icon.size(), icon.data());
 
   if (kind == FormKind::kFortune) {
     setProperty(a.motifHints, a.motifHints, 32, kNoDecorations.size(), kNoDecorations.data());
@@ -232,7 +237,9 @@ FormId X11WindowLayer::createForm(FormKind kind, std::u16string_view title, Form
   } else {
     setProperty(a.windowType, XCB_ATOM_ATOM, 32, 1, &a.typeDialog);
     if (const Form* ownerForm = find(owner)) {
+      // A box of the fortune window belongs to it: no task bar entry of its own.
       setProperty(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerForm->window);
+      form.owned = true;
     }
     // Above the topmost fortune window, as its owner.
     form.topmost = true;
@@ -253,6 +260,7 @@ void X11WindowLayer::setStates(Form& form) {
     states.push_back(a.skipPager);
   } else {
     states.push_back(a.modal);
+    if (form.owned) states.push_back(a.skipTaskbar);
   }
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, form.window, a.state, XCB_ATOM_ATOM, 32,
                       static_cast<std::uint32_t>(states.size()), states.data());

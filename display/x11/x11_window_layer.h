@@ -54,6 +54,7 @@ class X11WindowLayer final : public WindowLayer {
     render::ArgbImage image;
     bool mapped = false;
     bool topmost = false;
+    bool owned = false;  // a message box that belongs to a fortune window
   };
 
   X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* screen);
