@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/path_separator.h"
 #include "server/index_file.h"
 #include "server/server_messages.h"
 
@@ -76,7 +77,7 @@ bool build(const CatalogueRequest& request, FileSystem& files, EventYield& event
 
 std::u16string workingPath(std::u16string_view sDir) {
   std::u16string path(sDir);
-  if (path.empty() || path.back() != u'/') path += u'/';
+  if (path.empty() || !isDirectorySeparator(path.back())) path += kDirectorySeparator;
   return path;
 }
 
