@@ -18,9 +18,12 @@ DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log
 check "nothing outside DESTDIR" test ! -e "$prefix"
 mv "$stage$prefix" "$prefix"
 
+version=$(sed -n 's/^#define KISMO_VERSION "\(.*\)"$/\1/p' "$build/generated/common/version.h")
 for program in kismo kismo-regsvr kismo-dispcall kismo-fortune-index; do
   check "installs $program" test -x "$prefix/bin/$program"
   check "a manual page for $program" test -f "$prefix/share/man/man1/$program.1"
+  check "$program --help" grep -qi '^usage: '"$program" <("$prefix/bin/$program" --help 2>&1)
+  check "$program --version" grep -qix "$program $version" <("$prefix/bin/$program" --version 2>&1)
 done
 library=$(find "$prefix/lib" -name libzelnor.so)
 check "the server in the private library folder" test "$(basename "$(dirname "$library")")" = kismo
@@ -30,7 +33,12 @@ check "the default settings name our fortunes" \
   grep -qx "FortuneDir=$prefix/share/kismo/fortunes" "$prefix/etc/xdg/kismo/kismo.ini"
 check "our fortunes with their indexes" test -f "$prefix/share/kismo/fortunes/work.dat"
 check "the icon" test -f "$prefix/share/icons/hicolor/scalable/apps/kismo.svg"
+for size in 16 24 32 48; do
+  check "the icon at $size pixels" test "$(identify -format %wx%h "$prefix/share/icons/hicolor/${size}x$size/apps/kismo.png")" = "${size}x$size"
+done
 check "the licence" test -f "$prefix/share/doc/kismo/LICENSE"
+check "the users' README, not the developers'" grep -q "^# Kismo: a fortune on your desktop" \
+  "$prefix/share/doc/kismo/README.md"
 check "the menu entry runs the installed program" \
   grep -qx "Exec=\"$prefix/bin/kismo\"" "$prefix/share/applications/kismo.desktop"
 for entry in "$prefix/share/applications/kismo.desktop" "$prefix/share/kismo/autostart/kismo.desktop" \
@@ -66,6 +74,21 @@ check "writes no user registry" test ! -e "$home/.local/share/kismo"
 user_run "$prefix/bin/kismo" >"$work/out" 2>"$work/err"
 check "kismo without a display ends well" test $? -eq 0 -a ! -s "$work/err"
 check "and prints a fortune" test -s "$work/out"
+
+# A fortune from a script; a draw that fails says why and ends with 1,
+# unless --raw asks for the empty value as it is.
+user_run "$prefix/bin/kismo-dispcall" Zelnor.Fortune "sFortuneDir=$prefix/share/kismo/fortunes" sFortune \
+  >"$work/out" 2>"$work/err"
+check "kismo-dispcall draws a fortune" test $? -eq 0 -a -s "$work/out" -a ! -s "$work/err"
+user_run "$prefix/bin/kismo-dispcall" Zelnor.Fortune sFortuneDir=/nope sFortune >"$work/out" 2>"$work/err"
+check "an empty sFortune ends with 1" test $? -eq 1 -a ! -s "$work/out"
+check "and prints LastError" grep -qx \
+  "kismo-dispcall: sFortune: ZELNOR: An error occured in bGetFortuneFiles! /nope: No such file or directory" \
+  "$work/err"
+user_run "$prefix/bin/kismo-dispcall" --raw Zelnor.Fortune sFortuneDir=/nope sFortune LastError \
+  >"$work/out" 2>"$work/err"
+check "--raw prints the empty value and goes on" test $? -eq 0 -a "$(head -1 "$work/out")" = "" \
+  -a "$(sed -n 2p "$work/out")" = "ZELNOR: An error occured in bGetFortuneFiles! /nope: No such file or directory"
 
 # A user's own registry entry wins over the installation's.
 mkdir -p "$home/.local/share/kismo"

@@ -32,12 +32,18 @@ std::optional<FortuneFileRec> namedDatabase(const CatalogueRequest& request, con
   return rec;
 }
 
+// The fortune directory as the client wrote it, for messages; the root
+// directory when it is empty, as the scan takes it.
+std::u16string folderName(std::u16string_view sDir) {
+  return sDir.empty() ? std::u16string(1, kDirectorySeparator) : std::u16string(sDir);
+}
+
 bool scanDirectory(const CatalogueRequest& request, const std::u16string& path, FileSystem& files,
                    EventYield& events, std::vector<FortuneFileRec>& catalogue, std::u16string& sLastError) {
   std::u16string error;
   const auto listing = files.listFiles(path, kIndexSuffix, error);
   if (!listing) {
-    sLastError = errorMessage(u"bGetFortuneFiles", error);
+    sLastError = errorMessage(u"bGetFortuneFiles", pathError(folderName(request.sDir), error));
     return false;
   }
   bool rejectedForSize = false;

@@ -108,12 +108,13 @@ TEST(FortuneCatalogue, ScanYieldsOncePerListedName) {
 TEST(FortuneCatalogue, UnlistableDirectoryIsAnError) {
   testing::TempDir dir;
   testing::FakeEnvironment fake;
-  const auto built = build(fake, {u16(dir.file("missing")), u"", kAny});
+  const auto missing = u16(dir.file("missing"));
+  const auto built = build(fake, {missing, u"", kAny});
   EXPECT_FALSE(built.ok);
   EXPECT_TRUE(built.indexNames.empty());
   std::u16string reason;
-  EXPECT_FALSE(systemFileSystem().listFiles(u16(dir.file("missing")), u".dat", reason));
-  EXPECT_EQ(built.error, u"ZELNOR: An error occured in bGetFortuneFiles! " + reason);
+  EXPECT_FALSE(systemFileSystem().listFiles(missing, u".dat", reason));
+  EXPECT_EQ(built.error, u"ZELNOR: An error occured in bGetFortuneFiles! " + missing + u": " + reason);
 }
 
 TEST(FortuneCatalogue, NamedDatabaseIsUsedAloneOrTheDirectoryInstead) {

@@ -120,11 +120,11 @@ FortuneDraw::Outcome FortuneDraw::readFortune(const LuckyPick& pick, std::u16str
   std::u16string error;
   const auto file = files.openRead(rec.sTextFile, error);
   if (!file) {
-    fail(error);
+    fail(pathError(rec.sTextFile, error));
     return Outcome::failed;
   }
   if (!file->seek(*offset)) {
-    fail(file->error());
+    fail(pathError(rec.sTextFile, file->error()));
     return Outcome::failed;
   }
   if (!bReadFortune(*file, text, rec.bDelim, iLastLen_, sLastError_)) return Outcome::failed;

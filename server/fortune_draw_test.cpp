@@ -174,7 +174,7 @@ TEST(FortuneDraw, BrokenFilesEndTheDrawWithTheirMessage) {
            u".dat)."},
       {"text file cannot be opened",
        [&](auto& files) { files.failOpening[text16] = u"Permission denied"; },
-       u"ZELNOR: An error occured in bGetFortune! Permission denied"},
+       u"ZELNOR: An error occured in bGetFortune! " + text16 + u": Permission denied"},
       {"negative offset", [&](auto&) { testing::patchFile(path + ".dat", testing::kTableAt, testing::netLong(-5)); },
        u"ZELNOR: An error occured in bGetFortune! Cannot read " + text16 + u".dat: the offset of fortune 1 is negative"},
       {"offset 80 00 00 00, which sign and magnitude read as 0",

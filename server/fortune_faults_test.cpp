@@ -210,7 +210,8 @@ TEST(FortuneFaults, DirectoryThatVanishesOrBecomesAFile) {
     const auto rebuilt = drawOnce(fortune);
     expectKeptPromise(rebuilt, label);
     const std::u16string why = becomesAFile ? u"Not a directory" : u"No such file or directory";
-    EXPECT_EQ(rebuilt.error, u"ZELNOR: An error occured in bGetFortuneFiles! " + why) << label;
+    EXPECT_EQ(rebuilt.error, u"ZELNOR: An error occured in bGetFortuneFiles! " + u16(dir.string()) + u": " + why)
+        << label;
     EXPECT_EQ(fake.files.listings, 2) << label;
   }
 }

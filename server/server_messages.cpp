@@ -14,6 +14,10 @@ std::u16string errorMessage(std::u16string_view label, std::u16string_view descr
   return message;
 }
 
+std::u16string pathError(std::u16string_view path, std::u16string_view description) {
+  return std::u16string(path) + u": " + std::u16string(description);
+}
+
 std::u16string describeError(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return u"Out of memory";
   return decodeText(error.what());

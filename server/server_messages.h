@@ -15,6 +15,10 @@ inline constexpr std::u16string_view kOverflow = u"Overflow";
 
 std::u16string errorMessage(std::u16string_view label, std::u16string_view description);
 
+// The system's description of a failure on a file or folder, behind the path
+// it concerns ("/srv/fortunes: No such file or directory").
+std::u16string pathError(std::u16string_view path, std::u16string_view description);
+
 // The description of an unexpected error, such as running out of memory.
 std::u16string describeError(const std::exception& error);
 

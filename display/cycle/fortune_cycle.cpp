@@ -7,6 +7,8 @@
 #include "common/text.h"
 #include "display/program/kismo_files.h"
 #include "display/program/last_fortune_file.h"
+#include "display/settings/path_expansion.h"
+#include "display/settings/setting_checks.h"
 #include "display/settings/settings_loader.h"
 #include "display/settings/value_conversion.h"
 #include "hosting/bstr.h"
@@ -29,6 +31,8 @@ int FortuneCycle::run() {
 void FortuneCycle::Main() {
   LoadSettings(environment_, settings_, messages_);
   configureServer();
+  warn(useFortuneFileWarning(origin(kUseFortuneFileIndex), settings_.UseFortuneFile, settings_.FortuneDir,
+                             environment_.files));
   ShowNextFortune();
   if (auto* loaded = environment_.windows.loaded()) loaded->processPendingEvents();
   if (settings_.ShoKismo) messages_.endProgram();
@@ -61,8 +65,19 @@ void FortuneCycle::checkServer(abi::HRESULT result, std::u16string_view member) 
 std::int32_t FortuneCycle::colourNumber(SettingIndex index) {
   const auto& text = index == kFontColourIndex ? settings_.FontColour : settings_.BackColour;
   const auto colour = toColourNumber(text);
-  if (!colour) messages_.fatal(badValueMessage(index, text));
+  if (!colour) {
+    const SettingOrigin from = origin(index);
+    messages_.fatal(badValueMessage(index, writtenColour(text, from.iniFile.empty()), from.iniFile));
+  }
   return *colour;
+}
+
+SettingOrigin FortuneCycle::origin(SettingIndex index) const {
+  return {index, settings_.bOverridden[index] ? std::u16string_view() : std::u16string_view(settings_.sIniFile)};
+}
+
+void FortuneCycle::warn(const std::optional<std::u16string>& warning) {
+  if (warning) environment_.warnings.warn(*warning);
 }
 
 void FortuneCycle::ShowNextFortune() {
@@ -128,12 +143,14 @@ void FortuneCycle::SaveFortune(std::u16string_view text) {
       const SettingRow& row = kSettingRows[kPrependFileIndex];
       settings_.PrependFile = sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, row.fallback);
     }
+    const auto prepend = expandPath(settings_.PrependFile);
+    warn(prependFileWarning(origin(kPrependFileIndex), prepend, environment_.files));
     const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
     const auto fallback = defaultLastFortunePath(environment_.program, row.fallback);
     const auto path = given[kSaveFortuneFileIndex]
                           ? settings_.SaveFortuneFile
                           : sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, fallback);
-    if (saveLastFortune(environment_.files, path, settings_.PrependFile, text, error)) return;
+    if (saveLastFortune(environment_.files, expandPath(path), prepend, text, error)) return;
   } catch (const std::bad_alloc&) {
     error = u"Out of memory";
   }

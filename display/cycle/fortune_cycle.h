@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "display/program/kismo_environment.h"
 #include "display/program/program_messages.h"
+#include "display/settings/setting_checks.h"
 #include "display/settings/settings.h"
 #include "server/fortune_interface.h"
 
@@ -64,6 +67,9 @@ class FortuneCycle final : public WindowEvents {
   void configureServer();
   void checkServer(abi::HRESULT result, std::u16string_view member);
   std::int32_t colourNumber(SettingIndex index);
+  // Where the setting's value came from: its option, or the INI file.
+  SettingOrigin origin(SettingIndex index) const;
+  void warn(const std::optional<std::u16string>& warning);
   std::u16string showPosition();
   WindowServices& window() { return environment_.windows.services(); }
 

@@ -120,17 +120,19 @@ TEST(FortuneCycleTest, ServerThatCannotBeCreatedStopsWithItsName) {
 }
 
 TEST(FortuneCycleTest, ColourThatIsNoNumberStopsBeforeAnyDraw) {
+  const std::string kColourForms =
+      "a colour (#RRGGBB, &H and up to 8 hexadecimal digits, or a decimal number).";
   const struct {
     std::string ini;
     std::vector<std::u16string> arguments;
     std::string message;
   } cases[] = {
       {"[Kismo]\nFortuneDir=/f\n", {u"-FC=red"},
-       "The value \"red\" of FontColour is not a colour number (&H and up to 8 hexadecimal digits, or a "
-       "decimal number)."},
-      {"[Kismo]\nFortuneDir=/f\nBackColour=\n", {},
-       "The value \"&H\" of BackColour is not a colour number (&H and up to 8 hexadecimal digits, or a "
-       "decimal number)."},
+       "The value \"red\" of FontColour (option -FC=) is not " + kColourForms},
+      {"[Kismo]\nFortuneDir=/f\nBackColour=\n", {}, "The value \"\" of BackColour in {ini} is not " + kColourForms},
+      // What the user wrote, without the "&H" the program puts in front.
+      {"[Kismo]\nFortuneDir=/f\nFontColour=#10203\n", {},
+       "The value \"#10203\" of FontColour in {ini} is not " + kColourForms},
   };
   for (const auto& c : cases) {
     KismoHarness k;
@@ -138,7 +140,7 @@ TEST(FortuneCycleTest, ColourThatIsNoNumberStopsBeforeAnyDraw) {
     k.environment.arguments = c.arguments;
     k.server().queue(u"never drawn");
     EXPECT_EQ(k.runMain(), 1);
-    EXPECT_EQ(k.messages(), Calls{c.message});
+    EXPECT_EQ(k.messages(), Calls{k.withPaths(c.message)});
     EXPECT_EQ(countOf(k.serverLog(), "sFortune"), 0);
   }
 }
@@ -279,6 +281,48 @@ TEST(FortuneCycleTest, OptionsKeepTheIniFileOutOfSavesAndPlacements) {
   EXPECT_EQ(readFile(k.dir.file("option.txt")), "fortune\r\n");
   EXPECT_FALSE(std::filesystem::exists(k.dir.file("ini.txt")));
   EXPECT_EQ(countOf(k.calls(), "placeWindow random"), 1);
+}
+
+// Files named but not there: the fortune is still drawn and saved, and one
+// line on standard error says what was named and what was done instead.
+TEST(FortuneCycleTest, WarnsOfFilesNamedButNotThere) {
+  const struct {
+    std::string ini;
+    std::vector<std::u16string> arguments;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"UseFortuneFile=work\nPrependFile={dir}/head.txt\n", {}, {}},
+      {"", {u"-PF=/nonexistent"}, {"-PF=/nonexistent names no file; the fortune is saved without a heading."}},
+      {"PrependFile={dir}\n", {},
+       {"PrependFile={dir} in {ini} names no file; the fortune is saved without a heading."}},
+      {"", {u"-UFF=nosuch"},
+       {"-UFF=nosuch: there is no {dir}/nosuch.dat; fortunes are drawn from every database of the directory."}},
+  };
+  for (const auto& c : cases) {
+    KismoHarness k;
+    k.dir.write("head.txt", "head");
+    k.dir.write("work.dat", "");
+    k.writeIni(k.withPaths("[Kismo]\nFortuneDir={dir}\nShoKismo=1\n" + c.ini));
+    k.environment.arguments = c.arguments;
+    k.server().queue(u"fortune");
+    EXPECT_EQ(k.runMain(), 0) << c.ini;
+    std::vector<std::string> expected;
+    for (const auto& warning : c.warnings) expected.push_back(k.withPaths(warning));
+    EXPECT_EQ(k.warnings.lines, expected) << c.ini;
+    EXPECT_TRUE(k.lastFortune().ends_with("fortune\r\n"));
+  }
+}
+
+TEST(FortuneCycleTest, PathSettingsExpandTheHomeFolder) {
+  KismoHarness k;
+  testing::ScopedEnvironment home("HOME", k.user.path().string());
+  k.user.write("head.txt", "head");
+  k.writeIni("[Kismo]\nFortuneDir=~/fortunes\nShoKismo=1\nSaveFortuneFile=~/saved.txt\nPrependFile=$HOME/head.txt\n");
+  k.server().queue(u"fortune");
+  EXPECT_EQ(k.runMain(), 0);
+  EXPECT_EQ(countOf(k.serverLog(), "sFortuneDir=" + k.user.file("fortunes")), 1);
+  EXPECT_EQ(readFile(k.user.file("saved.txt")), "head\r\nfortune\r\n");
+  EXPECT_TRUE(k.warnings.lines.empty());
 }
 
 }  // namespace

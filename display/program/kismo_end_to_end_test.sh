@@ -52,10 +52,11 @@ check "where it looked" "$(tail -1 <<<"$err")" \
 
 printf '[Kismo]\r\nShoKismo=1\r\n' >"$work/app/kismo.ini"
 kismo
-check "no fortune directory" "$status $err" "1 Kismo: Fortune Directory not set!"
+check "no fortune directory" "$status $err" "1 Kismo: Fortune Directory not set!
+Set FortuneDir in $work/app/kismo.ini, or give -FD=DIR."
 kismo -FL=abc
 check "bad option value" "$status $err" \
-  '1 Kismo: The value "abc" of FortuneLen is not a whole number from -32768 to 32767.'
+  '1 Kismo: The value "abc" of FortuneLen (option -FL=) is not a whole number from -32768 to 32767.'
 
 kismo -FD=/fortunes
 check "unregistered server status" "$status" 1
@@ -68,7 +69,8 @@ check "unregistered server status" "$status" 1
 # it must fall back to standard error as well.
 printf '[Kismo]\n' >"$work/plain.ini"
 kismo_at "$build/kismo" -INI="$work/plain.ini"
-check "no display with the plugin beside" "$status $err" "1 Kismo: Fortune Directory not set!"
+check "no display with the plugin beside" "$status $err" "1 Kismo: Fortune Directory not set!
+Set FortuneDir in $work/plain.ini, or give -FD=DIR."
 
 # The program exports the pending-events hook and its random generator, and
 # links no GUI toolkit.

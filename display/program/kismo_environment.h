@@ -9,10 +9,11 @@
 
 #include "common/file_system.h"
 #include "display/cycle/fortune_factory.h"
-#include "display/settings/profile_reader.h"
+#include "display/layer/window_services_source.h"
 #include "display/program/program_end.h"
 #include "display/program/program_location.h"
-#include "display/window_services_source.h"
+#include "display/program/warnings.h"
+#include "display/settings/profile_reader.h"
 
 namespace kismo {
 
@@ -24,6 +25,7 @@ struct KismoEnvironment {
   WindowServicesSource& windows;
   FortuneFactory& fortunes;
   ProgramEnd& end;
+  Warnings& warnings;
 };
 
 }  // namespace kismo

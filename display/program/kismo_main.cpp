@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
                                iniFileProfileReader(),
                                *windows,
                                hostedFortuneFactory(),
-                               processProgramEnd()};
+                               processProgramEnd(),
+                               standardErrorWarnings()};
   FortuneCycle cycle(environment);
   const int status = cycle.run();
   std::fflush(nullptr);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_system.h"
@@ -75,6 +76,12 @@ class FakeWindowSource final : public WindowServicesSource {
 
  private:
   bool loaded_ = false;
+};
+
+class RecordingWarnings final : public Warnings {
+ public:
+  void warn(std::u16string_view text) override { lines.push_back(narrow(text)); }
+  std::vector<std::string> lines;
 };
 
 // A fortune server that hands out queued fortunes and logs every access.
@@ -167,7 +174,7 @@ class KismoHarness {
  public:
   KismoHarness()
       : environment{{}, {asciiToU16(dir.path().string()), u"kismo"}, files,
-                    profile, windows, factory, end} {}
+                    profile, windows, factory, end, warnings} {}
 
   // Writes kismo.ini beside the program.
   void writeIni(std::string_view body) const { dir.write("kismo.ini", body); }
@@ -202,6 +209,19 @@ class KismoHarness {
     return step([](FortuneCycle& c) { c.Main(); });
   }
 
+  // `text` with "{ini}" replaced by the path of kismo.ini beside the program
+  // and "{dir}" by the program's directory.
+  std::string withPaths(std::string text) const {
+    const std::pair<std::string, std::string> places[] = {{"{ini}", dir.file("kismo.ini")},
+                                                           {"{dir}", dir.path().string()}};
+    for (const auto& [name, path] : places) {
+      for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + path.size())) {
+        text.replace(at, name.size(), path);
+      }
+    }
+    return text;
+  }
+
   std::string lastFortune() const { return readFile(dir.path() / "LastFort.txt"); }
   std::u16string path(std::string_view name) const { return decodeText(dir.file(name)); }
   std::vector<std::string>& calls() { return windows.window.calls; }
@@ -220,6 +240,7 @@ class KismoHarness {
   FakeWindowSource windows;
   FakeFortuneFactory factory;
   ThrowingProgramEnd end;
+  RecordingWarnings warnings;
   KismoEnvironment environment;
   Settings settings;
   FortuneCycle cycle{environment};

@@ -3,7 +3,7 @@
 // events run. It reaches the window services only once they are loaded.
 #pragma once
 
-#include "display/window_services_source.h"
+#include "display/layer/window_services_source.h"
 
 namespace kismo {
 

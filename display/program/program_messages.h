@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "display/layer/window_services_source.h"
 #include "display/program/program_end.h"
-#include "display/window_services_source.h"
 
 namespace kismo {
 

@@ -1,11 +1,11 @@
-// Draws a form's scene (window_layer.h) into an image the size of the
+// Draws a form's scene (display/layer/scene.h) into an image the size of the
 // scene: background, frame face, bevels, icon and text. Both back ends
 // show what this draws, so frames, colours and text look the same on each.
 #pragma once
 
+#include "display/layer/scene.h"
 #include "display/render/argb_image.h"
 #include "display/render/text_renderer.h"
-#include "display/window_layer.h"
 
 namespace kismo::render {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kZeroWidthSpace = 0x200B;
+// Variation selector 16: the character before it asks for its emoji (colour)
+// presentation.
+constexpr char32_t kEmojiPresentation = 0xFE0F;
 constexpr double kFixed = 64.0;  // FreeType's and HarfBuzz's 26.6 units
 
 // One font file opened at one size.
@@ -137,6 +141,7 @@ struct LoadedFont {
   std::vector<std::unique_ptr<Face>> faces;
   std::map<std::string, int> faceOfFile;
   std::unordered_map<char32_t, int> faceOfCharacter;
+  std::unordered_map<char32_t, int> emojiFaceOfCharacter;
   double pixelSize = 0;
   FontMetrics metrics;
 
@@ -242,25 +247,43 @@ struct TextRenderer::Fonts {
     if (font.faces.empty()) return -1;
     if (c == kZeroWidthSpace || FT_Get_Char_Index(font.faces[0]->face, c) != 0) return 0;
     if (const auto known = font.faceOfCharacter.find(c); known != font.faceOfCharacter.end()) return known->second;
-    int chosen = 0;
+    const int chosen = fallbackFor(font, c, false).value_or(0);
+    font.faceOfCharacter[c] = chosen;
+    return chosen;
+  }
+
+  // The face that draws `c` in its emoji presentation: the first colour
+  // font that has it, else the face it would have anyway.
+  int emojiFaceFor(LoadedFont& font, char32_t c) {
+    if (font.faces.empty()) return -1;
+    if (const auto known = font.emojiFaceOfCharacter.find(c); known != font.emojiFaceOfCharacter.end()) {
+      return known->second;
+    }
+    const int chosen = fallbackFor(font, c, true).value_or(faceFor(font, c));
+    font.emojiFaceOfCharacter[c] = chosen;
+    return chosen;
+  }
+
+  // The first of the fonts fontconfig sorts for the request that has `c`
+  // (a colour font only, when `colourOnly`), opened.
+  std::optional<int> fallbackFor(LoadedFont& font, char32_t c, bool colourOnly) {
     if (font.fallbacks == nullptr) {
       FcResult result = FcResultNoMatch;
       font.fallbacks = FcFontSort(config, font.request, FcTrue, nullptr, &result);
     }
     for (int i = 0; font.fallbacks != nullptr && i < font.fallbacks->nfont; ++i) {
+      const FcPattern* candidate = font.fallbacks->fonts[i];
       FcCharSet* characters = nullptr;
-      if (FcPatternGetCharSet(font.fallbacks->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch ||
-          !FcCharSetHasChar(characters, c)) {
+      FcBool colour = FcFalse;
+      if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &characters) != FcResultMatch ||
+          !FcCharSetHasChar(characters, c) ||
+          (colourOnly && (FcPatternGetBool(candidate, FC_COLOR, 0, &colour) != FcResultMatch || !colour))) {
         continue;
       }
-      const int face = openFace(font, font.fallbacks->fonts[i]);
-      if (face >= 0 && FT_Get_Char_Index(font.faces[face]->face, c) != 0) {
-        chosen = face;
-        break;
-      }
+      const int face = openFace(font, candidate);
+      if (face >= 0 && FT_Get_Char_Index(font.faces[face]->face, c) != 0) return face;
     }
-    font.faceOfCharacter[c] = chosen;
-    return chosen;
+    return std::nullopt;
   }
 
   ShapedLine shape(LoadedFont& font, std::u16string_view text) {
@@ -281,7 +304,11 @@ struct TextRenderer::Fonts {
 
     std::vector<Run> runs;
     for (std::size_t i = 0; i < points.size(); ++i) {
-      const int face = faceFor(font, points[i]);
+      // A variation selector goes with the character it selects for, so
+      // that the face that draws the character shapes the pair.
+      const bool selector = points[i] == kEmojiPresentation && !runs.empty();
+      const bool emoji = i + 1 < points.size() && points[i + 1] == kEmojiPresentation;
+      const int face = selector ? runs.back().face : emoji ? emojiFaceFor(font, points[i]) : faceFor(font, points[i]);
       if (!runs.empty() && runs.back().level == levels[i] && runs.back().face == face) {
         ++runs.back().length;
       } else {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string_view>
 
+#include "display/layer/scene.h"
 #include "display/render/argb_image.h"
-#include "display/window_layer.h"
 
 namespace kismo::render {
 

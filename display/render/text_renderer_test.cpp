@@ -41,6 +41,17 @@ int inkedPixels(const ArgbImage& image) {
   return inked;
 }
 
+// Some pixel is clearly more red than blue: drawn in colour, not black.
+bool reddened(const ArgbImage& image) {
+  for (std::int32_t y = 0; y < image.height(); ++y) {
+    for (std::int32_t x = 0; x < image.width(); ++x) {
+      const std::uint32_t p = image.pixel(x, y);
+      if (((p >> 16) & 0xFF) > ((p & 0xFF) + 80)) return true;
+    }
+  }
+  return false;
+}
+
 TEST(TextRenderer, MeasuresLinesAndDrawsThemAntialiased) {
   TextRenderer text;
   const FontMetrics metrics = text.fontMetrics(kFont);
@@ -68,15 +79,16 @@ TEST(TextRenderer, TakesCharactersTheFontLacksFromAFallbackFont) {
   // missing-glyph box of a Latin one.
   EXPECT_NEAR(static_cast<double>(text.textWidth(kFont, u"日本語のテキスト")), 8 * 32.0, 8.0);
   // A colour emoji comes out in colour although the text is black.
-  const ArgbImage crab = drawn(text, u"\U0001F980");
-  bool coloured = false;
-  for (std::int32_t y = 0; y < crab.height(); ++y) {
-    for (std::int32_t x = 0; x < crab.width(); ++x) {
-      const std::uint32_t p = crab.pixel(x, y);
-      coloured = coloured || ((p >> 16) & 0xFF) > ((p & 0xFF) + 80);
-    }
-  }
-  EXPECT_TRUE(coloured) << "the emoji is not in colour";
+  EXPECT_TRUE(reddened(drawn(text, u"\U0001F980"))) << "the emoji is not in colour";
+}
+
+TEST(TextRenderer, VariationSelector16AsksForTheColourEmoji) {
+  TextRenderer text;
+  // The text font has a black heart; with the selector it is the red emoji,
+  // and the selector itself takes no room of its own.
+  EXPECT_FALSE(reddened(drawn(text, u"\u2764")));
+  EXPECT_TRUE(reddened(drawn(text, u"I \u2764\uFE0F fortunes"))) << "the heart is not in colour";
+  EXPECT_EQ(text.textWidth(kFont, u"\u2764\uFE0F"), text.textWidth(kFont, u"\U0001F980"));
 }
 
 TEST(TextRenderer, OrdersRightToLeftTextAndShapesArabic) {

@@ -84,6 +84,16 @@ std::optional<std::u16string> findIniOption(const std::vector<std::u16string>& a
   return std::nullopt;
 }
 
+std::optional<std::u16string> lastOptionValue(const std::vector<std::u16string>& arguments,
+                                              std::u16string_view name) {
+  std::optional<std::u16string> value;
+  for (const auto& argument : arguments) {
+    const auto option = splitOption(argument);
+    if (option && option->name == name) value = option->value;
+  }
+  return value;
+}
+
 std::optional<BadOptionValue> ParseCommandLine(const std::vector<std::u16string>& arguments,
                                                Settings& settings) {
   for (const auto& argument : arguments) {
@@ -115,15 +125,26 @@ std::string helpText() {
       "Each option overrides the INI key named in brackets (section [Kismo]);\n"
       "options may also be written --NAME=VALUE or /NAME=VALUE.\n"
       "\n"
-      "  -INI=FILE   the INI file (default: beside the program, named after it, .ini);\n"
-      "              a name without \"/\" is taken from the program's directory\n";
+      "  -INI=FILE   read this INI file only; a name without \"/\" is taken from the\n"
+      "              program's directory\n";
   for (const auto& row : kSettingRows) text += helpLine(row);
   return text +
          "  -h, --help  print this help and end\n"
          "  --version   print the version and end\n"
          "\n"
+         "Colours: #RRGGBB, &H00BBGGRR, &H800000NN (the desktop's colour NN) or a\n"
+         "decimal number; quote them for the shell: -FC='&H000000FF'.\n"
+         "\n"
+         "Settings are read from the first of: the file named by -INI=; kismo.ini\n"
+         "beside the program; $XDG_CONFIG_HOME/kismo/kismo.ini (~/.config/kismo);\n"
+         "kismo/kismo.ini in $XDG_CONFIG_DIRS (/etc/xdg); the installation's\n"
+         "etc/xdg/kismo/kismo.ini. Kismo never writes them.\n"
+         "The last fortune is saved to LastFort.txt beside the program when that\n"
+         "folder may be written, else to $XDG_STATE_HOME/kismo/LastFort.txt\n"
+         "(~/.local/state/kismo), unless SaveFortuneFile names another file.\n"
+         "\n"
          "A key or a left click closes the window, a right click shows another fortune,\n"
-         "F1 shows the version.\n";
+         "F1 shows the version. See kismo(1).\n";
 }
 
 }  // namespace kismo

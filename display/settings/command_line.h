@@ -35,6 +35,11 @@ std::u16string sOptionPath(std::u16string_view value);
 // The value of the first INI option, if any.
 std::optional<std::u16string> findIniOption(const std::vector<std::u16string>& arguments);
 
+// The value of the last option named `name` (upper case, without "="), as
+// written: the one that wins.
+std::optional<std::u16string> lastOptionValue(const std::vector<std::u16string>& arguments,
+                                              std::u16string_view name);
+
 // A setting whose option value does not convert.
 struct BadOptionValue {
   SettingIndex index;

@@ -86,7 +86,7 @@ inline constexpr SettingRow kSettingRows[] = {
     {u"FontSize", u"FS", SettingKind::kWholeNumber, u"12", SettingReading::kInWindowMode,
      &SettingValues::FontSize, u"N", u"font size in points"},
     {u"FontColour", u"FC", SettingKind::kColour, u"80000012", SettingReading::kInWindowMode,
-     &SettingValues::FontColour, u"COLOUR", u"text colour, &HBBGGRR or decimal"},
+     &SettingValues::FontColour, u"COLOUR", u"text colour (see Colours below)"},
     {u"BackColour", u"BC", SettingKind::kColour, u"8000000F", SettingReading::kInWindowMode,
      &SettingValues::BackColour, u"COLOUR", u"background colour"},
     // The fortune cycle takes the fallback in the program's directory, or in
@@ -159,9 +159,18 @@ const T& settingField(const SettingValues& values, const SettingRow& row) {
 }
 
 // The message for a setting whose text does not convert to what the setting
-// holds (a whole number, a Boolean or a colour), naming the setting and the
-// text.
-std::u16string badValueMessage(SettingIndex index, std::u16string_view value);
+// holds (a whole number, a Boolean or a colour), naming the setting, the text
+// as written and where it came from: `iniFile`, or an option when that is
+// empty.
+std::u16string badValueMessage(SettingIndex index, std::u16string_view value, std::u16string_view iniFile);
+
+// An INI colour key's text as the program keeps it: the hexadecimal digits
+// the key holds behind "&H"; a "#RRGGBB" text as it stands.
+std::u16string colourOfIniText(std::u16string_view text);
+
+// The text the user wrote for a kept colour: an option's value as it is, an
+// INI key's without the "&H" the program put in front.
+std::u16string writtenColour(std::u16string_view kept, bool fromOption);
 
 // The section every INI read of the program uses.
 inline constexpr std::u16string_view kIniSection = u"Kismo";

@@ -8,6 +8,8 @@
 #include "common/ini_document.h"
 #include "common/path_separator.h"
 #include "display/settings/command_line.h"
+#include "display/settings/path_expansion.h"
+#include "display/settings/setting_checks.h"
 #include "display/program/kismo_files.h"
 
 namespace kismo {
@@ -18,12 +20,15 @@ namespace {
 class IniKeys {
  public:
   IniKeys(const KismoEnvironment& environment, Settings& settings, ProgramMessages& messages)
-      : profile_(environment.profile), settings_(settings), messages_(messages) {}
+      : environment_(environment), profile_(environment.profile), settings_(settings), messages_(messages) {}
 
-  // Reads every setting of `reading` that no option supplied, in table order.
+  // Reads every setting of `reading` that no option supplied, in table order,
+  // and warns of the numbers, given either way, taken otherwise than written.
   void readAll(SettingReading reading) {
     for (SettingIndex index = 0; index < kSettingCount; ++index) {
-      if (kSettingRows[index].reading == reading && !settings_.bOverridden[index]) read(index);
+      if (kSettingRows[index].reading != reading) continue;
+      if (!settings_.bOverridden[index]) read(index);
+      checkNumber(index);
     }
   }
 
@@ -36,7 +41,7 @@ class IniKeys {
         settingField<std::u16string>(settings_, row) = text(row);
         break;
       case SettingKind::kColour:
-        settingField<std::u16string>(settings_, row) = u"&H" + text(row);
+        settingField<std::u16string>(settings_, row) = colourOfIniText(text(row));
         break;
       case SettingKind::kWholeNumber:
         settingField<std::int16_t>(settings_, row) = integer(index);
@@ -45,6 +50,20 @@ class IniKeys {
         settingField<bool>(settings_, row) = number(row) != 0;
         break;
     }
+  }
+
+  void checkNumber(SettingIndex index) {
+    const SettingRow& row = kSettingRows[index];
+    if (row.kind != SettingKind::kWholeNumber && row.kind != SettingKind::kSwitch) return;
+    const bool fromOption = settings_.bOverridden[index];
+    const auto written = fromOption ? lastOptionValue(environment_.arguments, row.option)
+                                    : profile_.readValue(settings_.sIniFile, kIniSection, row.iniKey);
+    if (!written) return;
+    const std::int32_t taken = row.kind == SettingKind::kWholeNumber ? settingField<std::int16_t>(settings_, row)
+                               : fromOption                           ? settingField<bool>(settings_, row)
+                                                                      : number(row);
+    const SettingOrigin origin{index, fromOption ? u"" : std::u16string_view(settings_.sIniFile)};
+    if (const auto warning = numberWarning(origin, *written, taken)) environment_.warnings.warn(*warning);
   }
 
   std::u16string text(const SettingRow& row) {
@@ -62,11 +81,13 @@ class IniKeys {
     const SettingRow& row = kSettingRows[index];
     const std::int32_t value = number(row);
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
-      messages_.fatal(badValueMessage(index, sReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, u"")));
+      messages_.fatal(badValueMessage(index, sReadIni(profile_, settings_.sIniFile, kIniSection, row.iniKey, u""),
+                                      settings_.sIniFile));
     }
     return static_cast<std::int16_t>(value);
   }
 
+  const KismoEnvironment& environment_;
   ProfileReader& profile_;
   Settings& settings_;
   ProgramMessages& messages_;
@@ -99,12 +120,17 @@ void LoadSettings(const KismoEnvironment& environment, Settings& settings,
                   ProgramMessages& messages) {
   LocateIniFile(environment, settings, messages);
   if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
-    messages.fatal(badValueMessage(bad->index, bad->value));
+    messages.fatal(badValueMessage(bad->index, bad->value, u""));
   }
 
   IniKeys ini(environment, settings, messages);
   ini.readAll(SettingReading::kAtStart);
-  if (settings.FortuneDir.empty()) messages.fatal(u"Fortune Directory not set!");
+  settings.FortuneDir = expandPath(settings.FortuneDir);
+  if (settings.FortuneDir.empty()) {
+    messages.fatal(settings.bOverridden[kFortuneDirIndex]
+                       ? u"Fortune Directory not set!\nThe option -FD= names none."
+                       : u"Fortune Directory not set!\nSet FortuneDir in " + settings.sIniFile + u", or give -FD=DIR.");
+  }
   if (settings.ShoKismo) return;
 
   ini.readAll(SettingReading::kInWindowMode);

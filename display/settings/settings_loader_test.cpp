@@ -178,25 +178,64 @@ TEST(SettingsLoaderTest, StopsWithAMessageNamingTheProblem) {
     std::vector<std::u16string> arguments;
     std::string message;
   } cases[] = {
-      {"", {}, "Fortune Directory not set!"},
-      {"[Other]\nFortuneDir=/f\n", {}, "Fortune Directory not set!"},
-      {"[Kismo]\nFortuneDir=\n", {}, "Fortune Directory not set!"},
-      {"[Kismo]\nFortuneDir=/f\n", {u"-FD="}, "Fortune Directory not set!"},
+      {"", {}, "Fortune Directory not set!\nSet FortuneDir in {ini}, or give -FD=DIR."},
+      {"[Other]\nFortuneDir=/f\n", {}, "Fortune Directory not set!\nSet FortuneDir in {ini}, or give -FD=DIR."},
+      {"[Kismo]\nFortuneDir=\n", {}, "Fortune Directory not set!\nSet FortuneDir in {ini}, or give -FD=DIR."},
+      {"[Kismo]\nFortuneDir=/f\n", {u"-FD="}, "Fortune Directory not set!\nThe option -FD= names none."},
       {"[Kismo]\nFortuneDir=/f\nFortuneLen=40000\n", {},
-       "The value \"40000\" of FortuneLen is not a whole number from -32768 to 32767."},
+       "The value \"40000\" of FortuneLen in {ini} is not a whole number from -32768 to 32767."},
       {"[Kismo]\nFortuneDir=/f\nFontSize=-99999999999\n", {},
-       "The value \"-99999999999\" of FontSize is not a whole number from -32768 to 32767."},
+       "The value \"-99999999999\" of FontSize in {ini} is not a whole number from -32768 to 32767."},
       {"[Kismo]\nFortuneDir=/f\n", {u"-FL=big"},
-       "The value \"big\" of FortuneLen is not a whole number from -32768 to 32767."},
+       "The value \"big\" of FortuneLen (option -FL=) is not a whole number from -32768 to 32767."},
       {"[Kismo]\nFortuneDir=/f\n", {u"-AE=maybe"},
-       "The value \"maybe\" of AutoExit is not a number, True or False."},
+       "The value \"maybe\" of AutoExit (option -AE=) is not a number, True or False."},
   };
   for (const auto& c : cases) {
     KismoHarness k;
     k.writeIni(c.ini);
     k.environment.arguments = c.arguments;
     EXPECT_EQ(k.loadSettings(), 1) << c.message;
-    EXPECT_EQ(k.messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(k.messages(), std::vector<std::string>{k.withPaths(c.message)});
+  }
+}
+
+// Numbers taken otherwise than written: the value stays as read, and one
+// line on standard error names where it came from and what was used.
+TEST(SettingsLoaderTest, WarnsOfNumbersTakenOtherwiseThanWritten) {
+  const struct {
+    std::string ini;
+    std::vector<std::u16string> arguments;
+    std::int16_t fontSize;
+    std::int16_t fortuneLen;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"FontSize=20\nFortuneLen=100\nAutoExit=1\n", {}, 20, 100, {}},
+      {"FontSize=abc\n", {}, 0, 160,
+       {"FontSize=abc in {ini} is not a whole number; it is read as 0, so the text is drawn at 12 points."}},
+      {"FontSize= 14pt\nFortuneLen=+90\n", {}, 14, 90,
+       {"FontSize=14pt in {ini} is not a whole number; it is read as 14."}},
+      {"AutoExit=true\nShoKismo=abc\n", {}, 12, 160,
+       {"AutoExit=true in {ini} is not a whole number; it is read as 0 (off).",
+        "ShoKismo=abc in {ini} is not a whole number; it is read as 0 (off)."}},
+      {"FortuneLen=5\n", {}, 12, 5, {"FortuneLen=5 in {ini} cannot be honoured; the length limit is 12."}},
+      {"FontSize=abc\n", {u"-FS=0", u"-FL=5"}, 0, 5,
+       {"-FL=5 cannot be honoured; the length limit is 12.",
+        "-FS=0 cannot be honoured; the text is drawn at 12 points."}},
+      {"", {u"-FS=-5", u"-AE=true"}, -5, 160, {"-FS=-5 cannot be honoured; the text is drawn at 12 points."}},
+      // The window's settings are neither read nor checked in hidden mode.
+      {"FontSize=abc\n", {u"-HF=1", u"-FS=0"}, 0, 160, {}},
+  };
+  for (const auto& c : cases) {
+    KismoHarness k;
+    k.writeIni("[Kismo]\nFortuneDir=/f\n" + c.ini);
+    k.environment.arguments = c.arguments;
+    EXPECT_EQ(k.loadSettings(), std::nullopt) << c.ini;
+    EXPECT_EQ(k.settings.FontSize, c.fontSize) << c.ini;
+    EXPECT_EQ(k.settings.FortuneLen, c.fortuneLen) << c.ini;
+    std::vector<std::string> expected;
+    for (const auto& warning : c.warnings) expected.push_back(k.withPaths(warning));
+    EXPECT_EQ(k.warnings.lines, expected) << c.ini;
   }
 }
 

@@ -59,18 +59,40 @@ std::optional<double> toDecimal(std::u16string_view text) {
   return value;
 }
 
+std::optional<std::uint32_t> hexDigit(char16_t c) {
+  if (isDigit(c)) return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return std::nullopt;
+}
+
 std::optional<std::int32_t> hexColour(std::u16string_view digits) {
   if (digits.empty() || digits.size() > 8) return std::nullopt;
   std::uint32_t bits = 0;
   for (const char16_t c : digits) {
-    int digit;
-    if (isDigit(c)) digit = c - u'0';
-    else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else return std::nullopt;
-    bits = bits << 4 | static_cast<std::uint32_t>(digit);
+    const auto digit = hexDigit(c);
+    if (!digit) return std::nullopt;
+    bits = bits << 4 | *digit;
   }
   return static_cast<std::int32_t>(bits);
+}
+
+// "RRGGBB" or "RGB" (each digit doubled) as the colour number 0x00BBGGRR.
+std::optional<std::int32_t> webColour(std::u16string_view digits) {
+  if (digits.size() != 3 && digits.size() != 6) return std::nullopt;
+  const std::size_t width = digits.size() / 3;
+  std::uint32_t colour = 0;
+  for (std::size_t channel = 0; channel < 3; ++channel) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+      const auto digit = hexDigit(digits[channel * width + i]);
+      if (!digit) return std::nullopt;
+      value = value << 4 | *digit;
+    }
+    if (width == 1) value *= 0x11;
+    colour |= value << (8 * channel);
+  }
+  return static_cast<std::int32_t>(colour);
 }
 
 }  // namespace
@@ -112,6 +134,7 @@ std::optional<std::int32_t> toColourNumber(std::u16string_view text) {
   if (colour.size() >= 2 && colour[0] == u'&' && (colour[1] == u'H' || colour[1] == u'h')) {
     return hexColour(colour.substr(2));
   }
+  if (colour.starts_with(u'#')) return webColour(colour.substr(1));
   const auto value = toWholeNumber(colour, std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max());
   if (!value) return std::nullopt;

@@ -27,7 +27,9 @@ std::optional<bool> toBoolean(std::u16string_view text);
 
 // A colour text as a signed 32-bit colour number: "&H" (or "&h") and one to
 // eight hexadecimal digits whose bits are taken as they are, so "&H80000012"
-// is negative; any other text as a decimal whole number in the 32-bit range.
+// is negative; "#RRGGBB" or "#RGB" as red, green and blue, the way colours
+// are written on the web and in desktop themes; any other text as a decimal
+// whole number in the 32-bit range.
 std::optional<std::int32_t> toColourNumber(std::u16string_view text);
 
 }  // namespace kismo

@@ -56,6 +56,12 @@ TEST(ValueConversionTest, ColourIsHexWithBitsAsTheyAreOrDecimal) {
       {u"&H", std::nullopt},          // an INI colour key present but empty
       {u"&H123456789", std::nullopt}, // more than eight digits
       {u"&HXYZ", std::nullopt},
+      {u"#102030", 0x302010},   // red lowest, as the other forms
+      {u"#FFa500", 0x00A5FF},
+      {u"#f00", 0x0000FF},
+      {u"#1234", std::nullopt},
+      {u"#12345G", std::nullopt},
+      {u"#", std::nullopt},
       {u"4294967295", std::nullopt},
       {u"red", std::nullopt},
       {u"", std::nullopt},

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "display/window/fortune_form.h"
+#include "display/layer/scene.h"
 
 namespace kismo {
 

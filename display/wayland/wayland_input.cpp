@@ -6,6 +6,8 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "display/layer/xkb_keys.h"
+
 namespace kismo {
 namespace {
 
@@ -34,22 +36,11 @@ constexpr std::uint32_t kEvdevToXkb = 8;
 // sends no discrete steps (10 surface pixels, as a notch usually scrolls).
 constexpr std::int32_t kSmoothStep = 10 * 256;
 
-KeyMeaning meaningOf(xkb_keysym_t sym) {
-  switch (sym) {
-    case XKB_KEY_F1: return KeyMeaning::kF1;
-    case XKB_KEY_Return:
-    case XKB_KEY_KP_Enter: return KeyMeaning::kReturn;
-    case XKB_KEY_Escape: return KeyMeaning::kEscape;
-    case XKB_KEY_space: return KeyMeaning::kSpace;
-    default: return KeyMeaning::kOther;
-  }
-}
-
 int buttonNumber(std::uint32_t code) {
   switch (code) {
-    case BTN_LEFT: return 1;
-    case BTN_RIGHT: return 2;
-    case BTN_MIDDLE: return 4;
+    case BTN_LEFT: return kLeftButton;
+    case BTN_RIGHT: return kRightButton;
+    case BTN_MIDDLE: return kMiddleButton;
     default: return 0;
   }
 }
@@ -151,7 +142,7 @@ void WaylandInput::onKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
   const xkb_keycode_t code = key + kEvdevToXkb;
   const xkb_keysym_t sym = xkb_state_key_get_one_sym(self->keyState_, code);
   const bool producesCharacter = xkb_state_key_get_utf32(self->keyState_, code) != 0;
-  self->sink_.onKey(self->keyboardFocus_, meaningOf(sym), producesCharacter);
+  self->sink_.onKey(self->keyboardFocus_, keyNameOfSymbol(sym), producesCharacter);
 }
 
 void WaylandInput::onModifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "display/layer/input.h"
+
 struct wl_array;
 struct wl_keyboard;
 struct wl_pointer;
@@ -16,16 +18,13 @@ struct xkb_state;
 
 namespace kismo {
 
-// What a key press means to the program.
-enum class KeyMeaning { kOther, kF1, kReturn, kEscape, kSpace };
-
 class InputSink {
  public:
   virtual ~InputSink() = default;
 
   // A key went down on `surface`; `producesCharacter` when it types a
   // character, control characters (Return, Escape, Tab, Backspace) included.
-  virtual void onKey(wl_surface* surface, KeyMeaning key, bool producesCharacter) = 0;
+  virtual void onKey(wl_surface* surface, KeyName key, bool producesCharacter) = 0;
 
   // A mouse button (1 left, 2 right, 4 middle) was released over
   // `surface`, at `x`, `y` surface units from its top left corner.

@@ -366,18 +366,10 @@ void WaylandWindowLayer::onToplevelClose(void* data, xdg_toplevel*) {
 
 // --- input and the event loop ---------------------------------------------
 
-void WaylandWindowLayer::onKey(wl_surface* surface, KeyMeaning key, bool producesCharacter) {
+void WaylandWindowLayer::onKey(wl_surface* surface, KeyName key, bool producesCharacter) {
   const FormId id = formOf(surface);
   if (id == kNoForm) return;
-  KeyPress press;
-  press.producesCharacter = producesCharacter;
-  switch (key) {
-    case KeyMeaning::kF1: press.key = KeyName::kF1; break;
-    case KeyMeaning::kReturn: press.key = KeyName::kReturn; break;
-    case KeyMeaning::kEscape: press.key = KeyName::kEscape; break;
-    case KeyMeaning::kSpace: press.key = KeyName::kSpace; break;
-    case KeyMeaning::kOther: press.key = KeyName::kOther; break;
-  }
+  const KeyPress press{key, producesCharacter};
   queued_.push_back({Delivery::Kind::kKey, id, press, 0});
 }
 

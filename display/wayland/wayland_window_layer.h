@@ -21,12 +21,12 @@
 #include <memory>
 #include <string>
 
+#include "display/layer/window_layer.h"
+#include "display/render/text_renderer.h"
 #include "display/wayland/layer_anchoring.h"
 #include "display/wayland/shm_buffer.h"
 #include "display/wayland/wayland_connection.h"
 #include "display/wayland/wayland_input.h"
-#include "display/render/text_renderer.h"
-#include "display/window_layer.h"
 
 struct wl_array;
 struct wl_callback;
@@ -106,7 +106,7 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   WaylandWindowLayer(std::unique_ptr<WaylandConnection> connection, PanelEdge panelEdge);
 
   // InputSink
-  void onKey(wl_surface* surface, KeyMeaning key, bool producesCharacter) override;
+  void onKey(wl_surface* surface, KeyName key, bool producesCharacter) override;
   void onButtonRelease(wl_surface* surface, int button, double x, double y) override;
   void onWheel(wl_surface* surface, int steps) override;
 

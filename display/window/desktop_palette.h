@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "display/layer/scene.h"
 #include "display/window/ole_colour.h"
-#include "display/window_layer.h"
 
 namespace kismo {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "display/window_layer.h"
+#include "display/layer/window_layer.h"
 
 namespace kismo::testing {
 

@@ -6,17 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "display/layer/scene.h"
+
 namespace kismo {
-
-// A rectangle in screen pixels; right and bottom lie just past the edge.
-struct PixelRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // The form `frmFortune` with its label array `lblFortune`. Label 0 always
 // exists; labels sit at Left 0 inside the dialog frame.

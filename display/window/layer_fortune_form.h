@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "display/layer/window_layer.h"
 #include "display/window/fortune_form.h"
-#include "display/window_layer.h"
 
 namespace kismo {
 

@@ -3,8 +3,8 @@
 // taskbar made from its work area.
 #pragma once
 
+#include "display/layer/window_layer.h"
 #include "display/window/fortune_form.h"
-#include "display/window_layer.h"
 
 namespace kismo {
 

@@ -145,7 +145,7 @@ void LayeredWindowServices::onKeyPress(FormId form, KeyPress key) {
 
 void LayeredWindowServices::onButtonRelease(FormId form, int button, std::int32_t x, std::int32_t y) {
   if (box_.id != kNoForm) {
-    if (form == box_.id && button == kLayerLeftButton && inside(box_.okButton, x, y)) closeBox();
+    if (form == box_.id && button == kLeftButton && inside(box_.okButton, x, y)) closeBox();
     return;
   }
   if (isFortune(form) && sink_ != nullptr) sink_->onMouseUp(button);

@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "display/layer/window_layer.h"
 #include "display/window/exit_countdown.h"
 #include "display/window/layer_fortune_form.h"
 #include "display/window/layer_fortune_screen.h"
-#include "display/window_layer.h"
-#include "display/window_services.h"
+#include "display/window/window_services.h"
 
 namespace kismo {
 

@@ -217,7 +217,7 @@ TEST_F(LayeredWindowTest, KeysAndButtonsReachTheCycleAndF1ShowsTheBox) {
   const FormId fortune = fortuneId();
   layer.events->onKeyPress(fortune, {KeyName::kOther, false});  // F2, a shift key
   layer.events->onKeyPress(fortune, {KeyName::kOther, true});
-  layer.events->onButtonRelease(fortune, kLayerRightButton, 1, 1);
+  layer.events->onButtonRelease(fortune, kRightButton, 1, 1);
   EXPECT_EQ(sink.seen, (std::vector<std::string>{"key", "mouse 2"}));
 
   // F1 opens the box over the window; while it is open the window's own
@@ -227,7 +227,7 @@ TEST_F(LayeredWindowTest, KeysAndButtonsReachTheCycleAndF1ShowsTheBox) {
     box = layer.live(FormKind::kMessageBox);
     ASSERT_NE(box, nullptr);
     layer.events->onKeyPress(fortune, {KeyName::kOther, true});
-    layer.events->onButtonRelease(fortune, kLayerLeftButton, 1, 1);
+    layer.events->onButtonRelease(fortune, kLeftButton, 1, 1);
   });
   layer.script.push_back([&] { layer.events->onKeyPress(layer.liveId(FormKind::kMessageBox), {KeyName::kReturn, true}); });
   layer.events->onKeyPress(fortune, {KeyName::kF1, false});
@@ -253,9 +253,9 @@ TEST_F(LayeredWindowTest, AMessageBoxClosesOnItsKeysAndOnItsButtonOnly) {
       {"Space", [](LayerEvents& e, FormId id, const PixelRect&) { e.onKeyPress(id, {KeyName::kSpace, true}); }, true},
       {"a letter", [](LayerEvents& e, FormId id, const PixelRect&) { e.onKeyPress(id, {KeyName::kOther, true}); }, false},
       {"OK clicked", [](LayerEvents& e, FormId id, const PixelRect& ok) {
-         e.onButtonRelease(id, kLayerLeftButton, ok.left + 2, ok.top + 2); }, true},
+         e.onButtonRelease(id, kLeftButton, ok.left + 2, ok.top + 2); }, true},
       {"a click beside OK", [](LayerEvents& e, FormId id, const PixelRect& ok) {
-         e.onButtonRelease(id, kLayerLeftButton, ok.left - 2, ok.top + 2); }, false},
+         e.onButtonRelease(id, kLeftButton, ok.left - 2, ok.top + 2); }, false},
       {"closed by the window manager", [](LayerEvents& e, FormId id, const PixelRect&) { e.onCloseRequest(id); }, true},
   };
   for (const auto& c : cases) {
@@ -324,7 +324,7 @@ TEST_F(LayeredWindowTest, ANewWindowReplacesTheOldOne) {
   show(u"two");
   EXPECT_TRUE(layer.forms.at(first).destroyed);
   EXPECT_NE(fortuneId(), first);
-  layer.events->onButtonRelease(first, kLayerLeftButton, 0, 0);
+  layer.events->onButtonRelease(first, kLeftButton, 0, 0);
   EXPECT_TRUE(sink.seen.empty());
 }
 

@@ -2,7 +2,7 @@
 // edge of the screen (through their struts) instead of answering a query.
 #pragma once
 
-#include "display/window/fortune_form.h"
+#include "display/layer/scene.h"
 
 namespace kismo {
 

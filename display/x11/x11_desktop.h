@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "display/window/fortune_form.h"
+#include "display/layer/scene.h"
 
 namespace kismo::x11 {
 

@@ -3,6 +3,8 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "display/layer/xkb_keys.h"
+
 namespace kismo::x11 {
 
 Keyboard::~Keyboard() {
@@ -33,14 +35,7 @@ KeyPress Keyboard::read(const xcb_key_press_event_t& event) {
   xkb_state_update_mask(state_, event.state & 0xFF, 0, 0, 0, 0, (event.state >> 13) & 3);
   const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, event.detail);
   KeyPress key;
-  switch (symbol) {
-    case XKB_KEY_F1: key.key = KeyName::kF1; break;
-    case XKB_KEY_Return:
-    case XKB_KEY_KP_Enter: key.key = KeyName::kReturn; break;
-    case XKB_KEY_Escape: key.key = KeyName::kEscape; break;
-    case XKB_KEY_space: key.key = KeyName::kSpace; break;
-    default: break;
-  }
+  key.key = keyNameOfSymbol(symbol);
   char text[8];
   key.producesCharacter = xkb_state_key_get_utf8(state_, event.detail, text, sizeof text) > 0;
   return key;

@@ -5,7 +5,7 @@
 
 #include <xcb/xcb.h>
 
-#include "display/window_layer.h"
+#include "display/layer/input.h"
 
 struct xkb_context;
 struct xkb_keymap;

@@ -360,9 +360,9 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
     case XCB_BUTTON_RELEASE: {
       const auto* release = reinterpret_cast<xcb_button_release_event_t*>(event);
       const FormId form = formOf(release->event);
-      const int button = release->detail == 1   ? kLayerLeftButton
-                         : release->detail == 2 ? kLayerMiddleButton
-                         : release->detail == 3 ? kLayerRightButton
+      const int button = release->detail == 1   ? kLeftButton
+                         : release->detail == 2 ? kMiddleButton
+                         : release->detail == 3 ? kRightButton
                                                 : 0;
       if (form != kNoForm && events_ != nullptr && button != 0) {
         events_->onButtonRelease(form, button, release->event_x, release->event_y);

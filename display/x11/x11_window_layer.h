@@ -14,9 +14,9 @@
 #include <map>
 #include <memory>
 
+#include "display/layer/window_layer.h"
 #include "display/render/argb_image.h"
 #include "display/render/text_renderer.h"
-#include "display/window_layer.h"
 #include "display/x11/x11_desktop.h"
 #include "display/x11/x11_keyboard.h"
 

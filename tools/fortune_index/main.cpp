@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "tools/fortune_index/fortune_import.h"
 #include "tools/fortune_index/index_builder.h"
 #include "tools/fortune_index/index_file.h"
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << kUsage;
+    return 0;
+  }
+  if (!args.empty() && args[0] == "--version") {
+    std::cout << "kismo-fortune-index " KISMO_VERSION "\n";
     return 0;
   }
   if (!args.empty() && args[0] == "--import") return importFolder(args);

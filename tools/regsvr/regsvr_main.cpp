@@ -13,13 +13,23 @@
 
 #include "common/installation.h"
 #include "common/text.h"
+#include "common/version.h"
 #include "hosting/registry.h"
 #include "hosting/self_registration.h"
 
 namespace {
 
+constexpr const char* kUsage = "usage: kismo-regsvr [--machine] [-u] LIBRARY\n";
+
+constexpr const char* kHelp =
+    "Registers a self-registering component library by calling its own\n"
+    "registration function, in your registry (~/.local/share/kismo/registry.ini).\n"
+    "  -u         remove the registration instead\n"
+    "  --machine  write the installation's registry instead of yours\n"
+    "  --help, --version\n";
+
 int usage() {
-  std::fputs("usage: kismo-regsvr [--machine] [-u] LIBRARY\n", stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -31,6 +41,15 @@ int main(int argc, char** argv) {
   bool machineWide = false;
   int next = 1;
   for (; next < argc; ++next) {
+    if (std::strcmp(argv[next], "--help") == 0 || std::strcmp(argv[next], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[next], "--version") == 0) {
+      std::fputs("kismo-regsvr " KISMO_VERSION "\n", stdout);
+      return 0;
+    }
     if (std::strcmp(argv[next], "-u") == 0) {
       action = hosting::RegistrationAction::Unregister;
     } else if (std::strcmp(argv[next], "--machine") == 0) {

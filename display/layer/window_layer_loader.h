@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "display/window_layer.h"
+#include "display/layer/window_layer.h"
 
 namespace kismo {
 

@@ -1,4 +1,4 @@
-#include "display/window_layer_loader.h"
+#include "display/layer/window_layer_loader.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "display/console_window_services.h"
+#include "display/layer/console_window_services.h"
+#include "display/layer/window_layer_loader.h"
+#include "display/layer/window_services_source.h"
 #include "display/window/layered_window_services.h"
-#include "display/window_layer_loader.h"
-#include "display/window_services_source.h"
 
 namespace kismo {
 namespace {

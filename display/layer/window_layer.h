@@ -23,79 +23,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "display/window/fortune_form.h"
+#include "display/layer/input.h"
+#include "display/layer/scene.h"
 
 namespace kismo {
 
 // A form the layer made; 0 is no form.
 using FormId = std::uint32_t;
 inline constexpr FormId kNoForm = 0;
-
-// A colour as 0xRRGGBB.
-using RgbValue = std::uint32_t;
-
-// A font as the program asks for it: a family name that fontconfig
-// matches (the nearest installed family when none is called so), and a
-// size in pixels (points times the screen's dots per inch / 72).
-struct FontRequest {
-  std::u16string family;
-  double pixelSize = 16;
-
-  friend bool operator==(const FontRequest&, const FontRequest&) = default;
-};
-
-// How tall a font's lines are, in whole pixels: lines of a text stand
-// `lineHeight` apart and their baseline lies `ascent` below their top.
-struct FontMetrics {
-  std::int32_t lineHeight = 0;
-  std::int32_t ascent = 0;
-};
-
-// One line of text at its top left corner, in pixels from the form's top
-// left corner (negative or past the form when only part of it shows). The
-// line holds no line break; it is shaped and ordered as a whole, and
-// characters its font lacks come from a fallback font.
-struct SceneText {
-  std::u16string text;
-  std::int64_t left = 0;
-  std::int64_t top = 0;
-};
-
-// A bevel `thickness` pixels wide along the inside of a rectangle: light
-// on the top and left and dark on the bottom and right when raised, the
-// other way round when sunken.
-struct SceneBevel {
-  PixelRect rect;
-  std::int32_t thickness = 2;
-  bool raised = true;
-};
-
-// The icons of message boxes.
-enum class SceneIcon { kNone, kCritical, kInformation };
-
-// Everything a form shows, drawn in this order: the background, the frame
-// face between the form's edge and the client area, the bevels, the icon
-// and the texts (clipped to the client area).
-struct FormScene {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  PixelRect clientArea;
-  RgbValue frameFace = 0xC0C0C0;
-  RgbValue frameLight = 0xFFFFFF;
-  RgbValue frameShadow = 0x808080;
-  RgbValue frameDarkShadow = 0x000000;
-  RgbValue background = 0xC0C0C0;
-  std::vector<SceneBevel> bevels;
-  SceneIcon icon = SceneIcon::kNone;
-  PixelRect iconRect;
-  FontRequest font;
-  RgbValue textColour = 0x000000;
-  std::vector<SceneText> texts;
-};
 
 // What kind of window a form is. A fortune form is undecorated, kept above
 // other windows and out of the task list and the pager; its frame is drawn
@@ -106,20 +43,6 @@ enum class FormKind { kFortune, kMessageBox };
 // How the program chose a form's place: the coordinates it computed, the
 // middle of the screen, or against the panel and centred along it.
 enum class FormAnchor { kAtPosition, kCentred, kAgainstPanel };
-
-// A key press: whether it is F1, one of the keys a message box answers,
-// and whether it produces a character (control characters such as Return,
-// Escape, Tab and Backspace included).
-enum class KeyName { kOther, kF1, kReturn, kEscape, kSpace };
-struct KeyPress {
-  KeyName key = KeyName::kOther;
-  bool producesCharacter = false;
-};
-
-// Mouse buttons as the program numbers them.
-inline constexpr int kLayerLeftButton = 1;
-inline constexpr int kLayerRightButton = 2;
-inline constexpr int kLayerMiddleButton = 4;
 
 // What the layer reports. Handlers may create and destroy forms, the one
 // an event came from included.

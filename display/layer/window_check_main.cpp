@@ -14,7 +14,6 @@
 // prints "shown N" when window N is up, then "key", "mouse BUTTON" and at
 // the end "exit STATUS".
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -22,8 +21,9 @@
 #include <string>
 
 #include "common/text.h"
+#include "display/layer/window_layer_loader.h"
+#include "display/program/program_location.h"
 #include "display/window/layered_window_services.h"
-#include "display/window_layer_loader.h"
 
 namespace {
 
@@ -122,8 +122,7 @@ class Cycle : public kismo::WindowEvents {
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  const auto directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::decodePath(directory.string()));
+  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::currentProgramLocation().directory);
   if (layer == nullptr) {
     std::cout << "no display" << std::endl;
     return 3;

@@ -8,16 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "display/layer/input.h"
+
 namespace kismo {
 
 // Message box styles: the critical-stop icon and the information icon.
 inline constexpr int kMessageCritical = 16;
 inline constexpr int kMessageInformation = 64;
-
-// Mouse buttons as the close handlers see them.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kMiddleButton = 4;
 
 // Events of the fortune window that belong to the fortune cycle. The window
 // handles F1 and its timer itself.

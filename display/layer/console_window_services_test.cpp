@@ -1,4 +1,4 @@
-#include "display/console_window_services.h"
+#include "display/layer/console_window_services.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 
-#include "display/window_services.h"
+#include "display/window/window_services.h"
 
 namespace kismo {
 

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "display/window_services.h"
+#include "display/window/window_services.h"
 
 namespace kismo {
 
