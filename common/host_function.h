@@ -3,6 +3,13 @@
 // the program shares with the server.
 #pragma once
 
+// Marks such a function in the program.
+#ifdef _WIN32
+#define KISMO_HOST_EXPORT __declspec(dllexport)
+#else
+#define KISMO_HOST_EXPORT __attribute__((visibility("default")))
+#endif
+
 namespace kismo {
 
 // The program's exported function `name`, or null when it exports none.

@@ -12,6 +12,7 @@
 
 #include "server/component/fortune_component.h"
 #include "testing/fortune_database.h"
+#include "testing/windows_programs.h"
 
 // After our own headers: the platform's macros (S_OK, VT_BSTR, ...) would
 // otherwise rewrite the names of the hosting's binary interface.
@@ -24,56 +25,10 @@ namespace {
 
 const std::vector<std::string> kFortunes = {"Hello\tworld", "Second\nfortune", "third"};
 
-std::filesystem::path besideThisProgram(const wchar_t* name) {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return std::filesystem::path(path).parent_path() / name;
-}
+using testing::besideThisProgram;
+using testing::inQuotes;
 
-// Runs `commandLine`, its standard output going to `output`; the exit code.
-DWORD run(std::wstring commandLine, const std::filesystem::path& output = {}) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = INVALID_HANDLE_VALUE;
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  if (!output.empty()) {
-    out = ::CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdOutput = out;
-    start.hStdError = out;
-    start.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-  }
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
-                        &process)) {
-    ADD_FAILURE() << "cannot start a program, error " << ::GetLastError();
-    return 255;
-  }
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 255;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  if (out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
-  return code;
-}
-
-std::wstring inQuotes(const std::filesystem::path& path) { return L"\"" + path.wstring() + L"\""; }
-
-// Registers Zelnor.dll with regsvr32 for the whole run and removes it after.
-class Registration : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ::CoInitialize(nullptr);
-    ASSERT_EQ(run(L"regsvr32 /s " + inQuotes(besideThisProgram(L"Zelnor.dll"))), 0u);
-  }
-  void TearDown() override {
-    EXPECT_EQ(run(L"regsvr32 /s /u " + inQuotes(besideThisProgram(L"Zelnor.dll"))), 0u);
-    ::CoUninitialize();
-  }
-};
-const auto* const kRegistration = ::testing::AddGlobalTestEnvironment(new Registration);
+const auto* const kRegistration = ::testing::AddGlobalTestEnvironment(new testing::ZelnorRegistration);
 
 // A Fortune object created by name, driven late-bound by property names.
 class LateBoundFortune {
@@ -292,7 +247,7 @@ TEST(ZelnorCom, ScriptsReachTheObjectThroughTheScriptHost) {
   for (const auto& script : scripts) {
     const auto path = dir.write(script.file, script.script);
     const auto output = dir.path() / (std::string(script.file) + ".out");
-    EXPECT_EQ(run(L"cscript //nologo " + inQuotes(std::filesystem::path(path)) + L" " + inQuotes(dir.path()), output), 0u) << script.file;
+    EXPECT_EQ(testing::runProgram(L"cscript //nologo " + inQuotes(std::filesystem::path(path)) + L" " + inQuotes(dir.path()), output), 0u) << script.file;
     const auto seen = testing::readFile(output);
     // VBScript names an error of its own facility by its short number.
     const std::string overflow = std::string(script.file).ends_with(".js") ? "800a0006" : "6";
