@@ -1,9 +1,11 @@
 // The values the window layer and the shared renderer both speak: pixel
 // rectangles, colours, fonts as the program asks for them, and the scene a
-// window shows. Plain values only, so that the renderer and the layer each
-// include this and never each other.
+// window shows, with the one rule for keeping a rectangle inside another.
+// Plain values, so that the renderer and the layer each include this and
+// never each other.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,19 @@ struct PixelRect {
 
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
+
+// The rectangle moved the least distance that keeps it inside `area`; one
+// larger than the area keeps its left or top edge on the area's.
+constexpr PixelRect keptInside(const PixelRect& rect, const PixelRect& area) {
+  const auto keep = [](std::int32_t at, std::int32_t size, std::int32_t low, std::int32_t high) {
+    return std::max(low, std::min(at, high - size));
+  };
+  const std::int32_t width = rect.right - rect.left;
+  const std::int32_t height = rect.bottom - rect.top;
+  const std::int32_t left = keep(rect.left, width, area.left, area.right);
+  const std::int32_t top = keep(rect.top, height, area.top, area.bottom);
+  return {left, top, left + width, top + height};
+}
 
 // A colour as 0xRRGGBB.
 using RgbValue = std::uint32_t;

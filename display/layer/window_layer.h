@@ -1,17 +1,16 @@
 // The window layer: the one seam between the display program and a display
-// server. A back end (X11 in display/x11/, others beside it) is a plugin
-// that fills in `WindowLayer` with thin form primitives: create and destroy
-// a form, move and size it, hand it a finished drawing, show and hide it,
-// keep it on top, a one-second timer, key, button and wheel events, the
-// screen's and the work area's geometry, the screen's dots per inch, text
-// measurement, and waiting for events.
+// server. A back end (X11 in display/x11/, Wayland in display/wayland/) is a
+// plugin that fills in `WindowLayer`, a table of ten operations: the screen
+// as the platform knows it, text measurement, create and destroy a form,
+// move it, hand it a scene to show, show it, keep it on top, and wait for
+// its input with a timeout.
 //
-// Everything above the primitives is the program's own platform-free logic
+// Everything above the table is the program's own platform-free logic
 // (display/window/): the label layout `sDisplay`, the placement
-// `PlaceWindow`, the fit rule, the countdown, message boxes and the event
-// loop. Drawing is shared too: a back end renders a `FormScene` with the
-// text renderer of display/render/ into an ARGB image and only puts those
-// pixels on the screen.
+// `PlaceWindow`, the fit rule, the one-second timer and the countdown,
+// message boxes, the event queue and the event loop. Drawing is shared
+// too: a back end renders a `FormScene` with the renderer of
+// display/render/ and only puts those pixels on the screen.
 //
 // A plugin exports one function with C linkage (`kWindowLayerEntry`):
 //
@@ -23,7 +22,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "display/layer/input.h"
 #include "display/layer/scene.h"
@@ -44,42 +45,56 @@ enum class FormKind { kFortune, kMessageBox };
 // middle of the screen, or against the panel and centred along it.
 enum class FormAnchor { kAtPosition, kCentred, kAgainstPanel };
 
-// What the layer reports. Handlers may create and destroy forms, the one
-// an event came from included.
-class LayerEvents {
- public:
-  virtual ~LayerEvents() = default;
+// The side of the screen a panel lies on.
+enum class PanelEdge { kBottom, kTop, kLeft, kRight };
 
-  virtual void onKeyPress(FormId form, KeyPress key) = 0;
+// The panel a fortune goes against: its side, and the pixel row (bottom,
+// top) or column (left, right) of its inner edge, where the free screen
+// begins.
+struct Panel {
+  PanelEdge edge = PanelEdge::kBottom;
+  std::int32_t innerEdge = 0;
 
-  // A mouse button (1 left, 2 right, 4 middle) was released over the form,
-  // at `x`, `y` pixels from its top left corner.
-  virtual void onButtonRelease(FormId form, int button, std::int32_t x, std::int32_t y) = 0;
+  friend bool operator==(const Panel&, const Panel&) = default;
+};
 
-  // The mouse wheel turned over the form: positive steps scroll down.
-  virtual void onWheel(FormId form, int steps) = 0;
+// The screen the forms go on, in pixels from its top left corner; its work
+// area (the screen less the panels) in the same coordinates; the panel
+// when the platform knows where it lies (else the program reads it from
+// the work area); and the screen's logical dots per inch (96 unless the
+// desktop says more).
+struct ScreenInfo {
+  PixelRect screen;
+  PixelRect workArea;
+  std::optional<Panel> panel;
+  double dotsPerInch = 96;
+};
 
-  // The form's one-second timer ticked.
-  virtual void onTimer(FormId form) = 0;
-
-  // The window manager asks to close the form (Alt+F4, a close button).
-  virtual void onCloseRequest(FormId form) = 0;
+// What the layer reports of a form.
+struct LayerEvent {
+  enum class Kind {
+    kKeyPress,       // `key`
+    kButtonRelease,  // `button` (1 left, 2 right, 4 middle) at `x`, `y`
+                     // pixels from the form's top left corner
+    kWheel,          // `steps`: positive steps scroll down
+    kCloseRequest,   // the window manager asks to close the form
+  };
+  Kind kind = Kind::kKeyPress;
+  FormId form = kNoForm;
+  KeyPress key{};
+  int button = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  int steps = 0;
 };
 
 class WindowLayer {
  public:
   virtual ~WindowLayer() = default;
 
-  // Where events go; null drops them.
-  virtual void setEvents(LayerEvents* events) = 0;
-
-  // The screen the forms go on, in pixels from its top left corner, and
-  // its work area (the screen less the panels) in the same coordinates.
-  virtual PixelRect screenRect() = 0;
-  virtual PixelRect workArea() = 0;
-
-  // The screen's logical dots per inch (96 unless the desktop says more).
-  virtual double dotsPerInch() = 0;
+  // The screen, its work area and panel, and its dots per inch, as they
+  // are now.
+  virtual ScreenInfo screen() = 0;
 
   // The metrics of a font, and the advance width in pixels of one line of
   // text (no line breaks) as the scene would draw it.
@@ -90,38 +105,29 @@ class WindowLayer {
   // it; a message box stays above `owner` (kNoForm: no owner).
   virtual FormId createForm(FormKind kind, std::u16string_view title, FormId owner) = 0;
 
-  // Destroys the form, taking it out of the topmost band first; its timer
-  // stops and no more events come from it.
+  // Destroys the form; no more events come from it.
   virtual void destroyForm(FormId form) = 0;
 
-  // The form's outer rectangle on the screen, in pixels.
-  virtual void setGeometry(FormId form, const PixelRect& outer) = 0;
-
-  // How the program placed the form, for a display server that places
-  // windows itself: a Wayland compositor puts a layer surface where the
-  // edges it is anchored to say, and no client can learn where the panel
-  // is. A layer that places by coordinates alone ignores it. Comes before
-  // the form's geometry is set.
-  virtual void setAnchor(FormId /*form*/, FormAnchor /*anchor*/) {}
+  // The form's outer rectangle on the screen, in pixels, and how the
+  // program chose it, for a display server that places windows itself: a
+  // Wayland compositor puts a layer surface where the edges it is
+  // anchored to say. A layer that places by coordinates ignores `anchor`.
+  virtual void moveForm(FormId form, const PixelRect& outer, FormAnchor anchor) = 0;
 
   // Renders the scene (sized as the form) and shows it from now on.
   virtual void draw(FormId form, const FormScene& scene) = 0;
 
-  // Maps the form and gives it the keyboard.
+  // Maps the form and gives it the keyboard; a form shown again is raised
+  // and given the keyboard back.
   virtual void show(FormId form) = 0;
 
   // Puts the form into the topmost band or takes it out.
   virtual void setTopmost(FormId form, bool topmost) = 0;
 
-  // Starts or stops the form's one-second timer.
-  virtual void setTimer(FormId form, bool enabled) = 0;
-
-  // Handles the events that are already pending, then returns.
-  virtual void processPendingEvents() = 0;
-
-  // Waits for at least one event (a timer tick counts) and handles it and
-  // whatever else is pending. Returns false when the display is gone.
-  virtual bool waitForEvents() = 0;
+  // Waits up to `timeoutMs` milliseconds (0: not at all, -1: without
+  // limit) for input, and adds what arrived to `events`, oldest first.
+  // Returns false when the display is gone.
+  virtual bool waitForEvents(int timeoutMs, std::vector<LayerEvent>& events) = 0;
 };
 
 // The name of the function a window layer plugin exports.

@@ -15,9 +15,10 @@ PixelRect intersection(const PixelRect& a, const PixelRect& b) {
           std::min(a.bottom, b.bottom)};
 }
 
-// A raised bevel: the outer ring light on the top and left, darkest on the
-// bottom and right; the inner ring face-coloured and shadowed. Sunken
-// swaps light and dark.
+// A raised bevel: the outer half of its rings light on the top and left,
+// darkest on the bottom and right; the inner half face-coloured and
+// shadowed, so a bevel drawn thicker for a denser screen keeps its look.
+// Sunken swaps light and dark.
 void drawBevel(ArgbImage& image, const FormScene& scene, const SceneBevel& bevel) {
   PixelRect r = bevel.rect;
   const std::uint32_t outerLight = bevel.raised ? scene.frameLight : scene.frameDarkShadow;
@@ -25,8 +26,9 @@ void drawBevel(ArgbImage& image, const FormScene& scene, const SceneBevel& bevel
   const std::uint32_t innerLight = bevel.raised ? scene.frameFace : scene.frameShadow;
   const std::uint32_t innerDark = bevel.raised ? scene.frameShadow : scene.frameFace;
   for (int ring = 0; ring < bevel.thickness && r.right - r.left > 1 && r.bottom - r.top > 1; ++ring) {
-    const std::uint32_t light = ring == 0 ? outerLight : innerLight;
-    const std::uint32_t dark = ring == 0 ? outerDark : innerDark;
+    const bool outer = ring < (bevel.thickness + 1) / 2;
+    const std::uint32_t light = outer ? outerLight : innerLight;
+    const std::uint32_t dark = outer ? outerDark : innerDark;
     image.fill(r.left, r.top, r.right, r.top + 1, light);
     image.fill(r.left, r.top, r.left + 1, r.bottom, light);
     image.fill(r.left, r.bottom - 1, r.right, r.bottom, dark);

@@ -144,5 +144,25 @@ TEST(RenderScene, DrawsTheFrameTheBackgroundAndTheText) {
   EXPECT_TRUE(green);
 }
 
+TEST(RenderScene, AThickerBevelKeepsItsLightAndShadowHalves) {
+  TextRenderer text;
+  FormScene scene;
+  scene.width = 120;
+  scene.height = 50;
+  scene.frameLight = 0xFFFFFF;
+  scene.frameFace = 0xC0C0C0;
+  scene.frameShadow = 0x808080;
+  scene.frameDarkShadow = 0x000000;
+  // The frame of a 192 dpi screen: twice the rings of one at 96 dpi.
+  scene.bevels.push_back({{0, 0, 120, 50}, 4, true});
+  const ArgbImage image = renderScene(scene, text);
+  const std::uint32_t left[] = {0xFFFFFF, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0};
+  const std::uint32_t right[] = {0x000000, 0x000000, 0x808080, 0x808080};
+  for (std::int32_t ring = 0; ring < 4; ++ring) {
+    EXPECT_EQ(image.pixel(ring, 25) & 0xFFFFFF, left[ring]) << ring;
+    EXPECT_EQ(image.pixel(119 - ring, 25) & 0xFFFFFF, right[ring]) << ring;
+  }
+}
+
 }  // namespace
 }  // namespace kismo::render

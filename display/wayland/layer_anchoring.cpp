@@ -12,13 +12,6 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
   });
 }
 
-// The start of a span of `length` placed at `start`, moved the least that
-// keeps it within [low, high) when it fits there, else pinned to `low`.
-std::int32_t keptWithin(std::int32_t start, std::int32_t length, std::int32_t low,
-                        std::int32_t high) {
-  return std::max(low, std::min(start, high - length));
-}
-
 }  // namespace
 
 PanelEdge panelEdgeFor(std::string_view text) {
@@ -28,13 +21,13 @@ PanelEdge panelEdgeFor(std::string_view text) {
   return PanelEdge::kBottom;
 }
 
-LayerAnchoring anchoringFor(AnchorIntent intent, PanelEdge panelEdge, const PixelRect& outer,
+LayerAnchoring anchoringFor(FormAnchor anchor, PanelEdge panelEdge, const PixelRect& outer,
                             const PixelRect& workArea) {
   LayerAnchoring anchoring;
-  switch (intent) {
-    case AnchorIntent::kCentred:
+  switch (anchor) {
+    case FormAnchor::kCentred:
       return anchoring;
-    case AnchorIntent::kAgainstPanel:
+    case FormAnchor::kAgainstPanel:
       switch (panelEdge) {
         case PanelEdge::kBottom: anchoring.anchor = kAnchorBottom; break;
         case PanelEdge::kTop: anchoring.anchor = kAnchorTop; break;
@@ -42,15 +35,13 @@ LayerAnchoring anchoringFor(AnchorIntent intent, PanelEdge panelEdge, const Pixe
         case PanelEdge::kRight: anchoring.anchor = kAnchorRight; break;
       }
       return anchoring;
-    case AnchorIntent::kAtPosition:
+    case FormAnchor::kAtPosition: {
+      const PixelRect kept = keptInside(outer, workArea);
       anchoring.anchor = kAnchorTop | kAnchorLeft;
-      anchoring.marginLeft =
-          keptWithin(outer.left, outer.right - outer.left, workArea.left, workArea.right) -
-          workArea.left;
-      anchoring.marginTop =
-          keptWithin(outer.top, outer.bottom - outer.top, workArea.top, workArea.bottom) -
-          workArea.top;
+      anchoring.marginLeft = kept.left - workArea.left;
+      anchoring.marginTop = kept.top - workArea.top;
       return anchoring;
+    }
   }
   return anchoring;
 }
@@ -75,6 +66,16 @@ PixelRect workAreaFor(const PixelRect& screen, std::int32_t freeWidth, std::int3
     area.bottom = area.top + height;
   }
   return area;
+}
+
+Panel panelFor(PanelEdge panelEdge, const PixelRect& workArea) {
+  switch (panelEdge) {
+    case PanelEdge::kBottom: return {panelEdge, workArea.bottom};
+    case PanelEdge::kTop: return {panelEdge, workArea.top};
+    case PanelEdge::kLeft: return {panelEdge, workArea.left};
+    case PanelEdge::kRight: break;
+  }
+  return {panelEdge, workArea.right};
 }
 
 }  // namespace kismo

@@ -7,20 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "display/layer/scene.h"
+#include "display/layer/window_layer.h"
 
 namespace kismo {
-
-// The output edge the panel is taken to lie on.
-enum class PanelEdge { kBottom, kTop, kLeft, kRight };
 
 // The edge named by `text` ("bottom", "top", "left", "right" in any letter
 // case); anything else, the empty text included, is the bottom edge.
 PanelEdge panelEdgeFor(std::string_view text);
-
-// How the program placed a form: at the coordinates it computed, centred on
-// the screen, or against the panel and centred along it.
-enum class AnchorIntent { kAtPosition, kCentred, kAgainstPanel };
 
 // The anchor bits of the layer-shell protocol.
 inline constexpr std::uint32_t kAnchorTop = 1;
@@ -46,12 +39,15 @@ struct LayerAnchoring {
 // compositor lays surfaces that reserve nothing out inside the area the
 // panels leave), kept to the work area so the form stays wholly inside it
 // when it fits.
-LayerAnchoring anchoringFor(AnchorIntent intent, PanelEdge panelEdge, const PixelRect& outer,
+LayerAnchoring anchoringFor(FormAnchor anchor, PanelEdge panelEdge, const PixelRect& outer,
                             const PixelRect& workArea);
 
 // The work area of a `screen` whose panels leave a `freeWidth` x
 // `freeHeight` area, with every panel taken to lie on `panelEdge`.
 PixelRect workAreaFor(const PixelRect& screen, std::int32_t freeWidth, std::int32_t freeHeight,
                       PanelEdge panelEdge);
+
+// The panel on `panelEdge` of a screen whose panels leave `workArea`.
+Panel panelFor(PanelEdge panelEdge, const PixelRect& workArea);
 
 }  // namespace kismo

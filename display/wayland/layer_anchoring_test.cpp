@@ -31,10 +31,10 @@ TEST(LayerAnchoring, AgainstThePanelAnchorsItsEdgeAloneAndCentredNothing) {
       {PanelEdge::kRight, kAnchorRight},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(anchoringFor(AnchorIntent::kAgainstPanel, c.edge, outer, area),
+    EXPECT_EQ(anchoringFor(FormAnchor::kAgainstPanel, c.edge, outer, area),
               (LayerAnchoring{c.anchor, 0, 0, 0, 0}));
   }
-  EXPECT_EQ(anchoringFor(AnchorIntent::kCentred, PanelEdge::kBottom, outer, area), LayerAnchoring{});
+  EXPECT_EQ(anchoringFor(FormAnchor::kCentred, PanelEdge::kBottom, outer, area), LayerAnchoring{});
 }
 
 TEST(LayerAnchoring, APositionBecomesTopLeftMarginsKeptInsideTheWorkArea) {
@@ -51,7 +51,7 @@ TEST(LayerAnchoring, APositionBecomesTopLeftMarginsKeptInsideTheWorkArea) {
   };
   for (const auto& c : cases) {
     const LayerAnchoring anchoring =
-        anchoringFor(AnchorIntent::kAtPosition, PanelEdge::kTop, c.outer, area);
+        anchoringFor(FormAnchor::kAtPosition, PanelEdge::kTop, c.outer, area);
     EXPECT_EQ(anchoring.anchor, kAnchorTop | kAnchorLeft);
     EXPECT_EQ(anchoring.marginLeft, c.marginLeft);
     EXPECT_EQ(anchoring.marginTop, c.marginTop);
@@ -78,6 +78,14 @@ TEST(LayerAnchoring, WorkAreaLiesOnTheFarSideOfThePanelEdge) {
   for (const auto& c : cases) {
     EXPECT_EQ(workAreaFor(screen, c.freeWidth, c.freeHeight, c.edge), c.area);
   }
+}
+
+TEST(LayerAnchoring, ThePanelsInnerEdgeIsTheWorkAreasEdgeOnItsSide) {
+  const PixelRect area{64, 24, 960, 744};
+  EXPECT_EQ(panelFor(PanelEdge::kBottom, area), (Panel{PanelEdge::kBottom, 744}));
+  EXPECT_EQ(panelFor(PanelEdge::kTop, area), (Panel{PanelEdge::kTop, 24}));
+  EXPECT_EQ(panelFor(PanelEdge::kLeft, area), (Panel{PanelEdge::kLeft, 64}));
+  EXPECT_EQ(panelFor(PanelEdge::kRight, area), (Panel{PanelEdge::kRight, 960}));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
 
 #include "common/text.h"
 #include "display/render/scene_renderer.h"
@@ -17,20 +16,10 @@ namespace kismo {
 namespace {
 
 constexpr double kBaseDotsPerInch = 96;
-constexpr auto kTick = std::chrono::seconds(1);
 constexpr const char* kNamespace = "kismo";
 
 std::uint32_t layerFor(bool topmost) {
   return topmost ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP;
-}
-
-AnchorIntent intentFor(FormAnchor anchor) {
-  switch (anchor) {
-    case FormAnchor::kCentred: return AnchorIntent::kCentred;
-    case FormAnchor::kAgainstPanel: return AnchorIntent::kAgainstPanel;
-    case FormAnchor::kAtPosition: break;
-  }
-  return AnchorIntent::kAtPosition;
 }
 
 }  // namespace
@@ -65,12 +54,16 @@ std::int32_t WaylandWindowLayer::surfaceUnits(std::int32_t pixels) const {
   return (pixels + scale() - 1) / scale();
 }
 
-PixelRect WaylandWindowLayer::screenRect() {
+PixelRect WaylandWindowLayer::screenRect() const {
   const OutputInfo& output = connection_->outputInfo();
   return {0, 0, output.width, output.height};
 }
 
-double WaylandWindowLayer::dotsPerInch() { return kBaseDotsPerInch * scale(); }
+// The panel lies where KISMO_PANEL_EDGE says: the compositor anchors a
+// fortune there, so the program places it there too.
+ScreenInfo WaylandWindowLayer::screen() {
+  return {screenRect(), workArea_, panelFor(panelEdge_, workArea_), kBaseDotsPerInch * scale()};
+}
 
 FontMetrics WaylandWindowLayer::fontMetrics(const FontRequest& font) {
   return text_.fontMetrics(font);
@@ -154,21 +147,14 @@ void WaylandWindowLayer::destroyForm(FormId id) {
   if (form->xdgSurface != nullptr) xdg_surface_destroy(form->xdgSurface);
   wl_surface_destroy(form->surface);
   forms_.erase(id);
-  std::erase_if(queued_, [id](const Delivery& delivery) { return delivery.form == id; });
   wl_display_flush(connection_->display());
 }
 
-void WaylandWindowLayer::setGeometry(FormId id, const PixelRect& outer) {
+void WaylandWindowLayer::moveForm(FormId id, const PixelRect& outer, FormAnchor anchor) {
   Form* form = find(id);
   if (form == nullptr) return;
   form->outer = outer;
-  if (form->layerSurface != nullptr) applyLayerState(*form);
-}
-
-void WaylandWindowLayer::setAnchor(FormId id, FormAnchor anchor) {
-  Form* form = find(id);
-  if (form == nullptr) return;
-  form->intent = intentFor(anchor);
+  form->anchor = anchor;
   if (form->layerSurface != nullptr) applyLayerState(*form);
 }
 
@@ -177,13 +163,6 @@ void WaylandWindowLayer::setTopmost(FormId id, bool topmost) {
   if (form == nullptr || form->topmost == topmost) return;
   form->topmost = topmost;
   if (form->layerSurface != nullptr) applyLayerState(*form);
-}
-
-void WaylandWindowLayer::setTimer(FormId id, bool enabled) {
-  Form* form = find(id);
-  if (form == nullptr) return;
-  form->timerOn = enabled;
-  if (enabled) form->nextTick = Clock::now() + kTick;
 }
 
 // The layer surface's size, place, layer and keyboard, applied at the next
@@ -195,7 +174,7 @@ void WaylandWindowLayer::applyLayerState(Form& form) {
   zwlr_layer_surface_v1* surface = form.layerSurface;
   zwlr_layer_surface_v1_set_size(surface, surfaceUnits(form.outer.right - form.outer.left),
                                  surfaceUnits(form.outer.bottom - form.outer.top));
-  const LayerAnchoring anchoring = anchoringFor(form.intent, panelEdge_, form.outer, workArea_);
+  const LayerAnchoring anchoring = anchoringFor(form.anchor, panelEdge_, form.outer, workArea_);
   zwlr_layer_surface_v1_set_anchor(surface, anchoring.anchor);
   zwlr_layer_surface_v1_set_margin(surface, anchoring.marginTop / scale(),
                                    anchoring.marginRight / scale(),
@@ -347,7 +326,7 @@ void WaylandWindowLayer::onLayerConfigure(void* data, zwlr_layer_surface_v1* sur
 void WaylandWindowLayer::onLayerClosed(void* data, zwlr_layer_surface_v1*) {
   auto& form = *static_cast<Form*>(data);
   form.closed = true;
-  form.layer->queued_.push_back({Delivery::Kind::kClose, form.id, {}, 0});
+  form.layer->received_.push_back({LayerEvent::Kind::kCloseRequest, form.id});
 }
 
 void WaylandWindowLayer::onXdgConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
@@ -361,7 +340,7 @@ void WaylandWindowLayer::onToplevelConfigure(void*, xdg_toplevel*, std::int32_t,
 
 void WaylandWindowLayer::onToplevelClose(void* data, xdg_toplevel*) {
   auto& form = *static_cast<Form*>(data);
-  form.layer->queued_.push_back({Delivery::Kind::kClose, form.id, {}, 0});
+  form.layer->received_.push_back({LayerEvent::Kind::kCloseRequest, form.id});
 }
 
 // --- input and the event loop ---------------------------------------------
@@ -369,41 +348,22 @@ void WaylandWindowLayer::onToplevelClose(void* data, xdg_toplevel*) {
 void WaylandWindowLayer::onKey(wl_surface* surface, KeyName key, bool producesCharacter) {
   const FormId id = formOf(surface);
   if (id == kNoForm) return;
-  const KeyPress press{key, producesCharacter};
-  queued_.push_back({Delivery::Kind::kKey, id, press, 0});
+  received_.push_back({.kind = LayerEvent::Kind::kKeyPress, .form = id, .key = {key, producesCharacter}});
 }
 
 void WaylandWindowLayer::onButtonRelease(wl_surface* surface, int button, double x, double y) {
   const FormId id = formOf(surface);
   if (id == kNoForm) return;
-  queued_.push_back({Delivery::Kind::kButton, id, {}, button,
-                     static_cast<std::int32_t>(x * scale()), static_cast<std::int32_t>(y * scale())});
+  received_.push_back({.kind = LayerEvent::Kind::kButtonRelease,
+                       .form = id,
+                       .button = button,
+                       .x = static_cast<std::int32_t>(x * scale()),
+                       .y = static_cast<std::int32_t>(y * scale())});
 }
 
 void WaylandWindowLayer::onWheel(wl_surface* surface, int steps) {
   const FormId id = formOf(surface);
-  if (id != kNoForm) queued_.push_back({Delivery::Kind::kWheel, id, {}, steps});
-}
-
-int WaylandWindowLayer::millisecondsToNextTick() const {
-  std::optional<Clock::time_point> next;
-  for (const auto& [id, form] : forms_) {
-    if (form.timerOn && (!next || form.nextTick < *next)) next = form.nextTick;
-  }
-  if (!next) return -1;
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(*next - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 1000));
-}
-
-void WaylandWindowLayer::queueDueTicks() {
-  const Clock::time_point now = Clock::now();
-  for (auto& [id, form] : forms_) {
-    if (!form.timerOn || form.nextTick > now) continue;
-    form.nextTick += kTick;
-    if (form.nextTick <= now) form.nextTick = now + kTick;  // after a long stall
-    queued_.push_back({Delivery::Kind::kTimer, id, {}, 0});
-  }
+  if (id != kNoForm) received_.push_back({.kind = LayerEvent::Kind::kWheel, .form = id, .steps = steps});
 }
 
 // Reads and dispatches what the compositor sent, waiting at most
@@ -428,36 +388,11 @@ bool WaylandWindowLayer::pump(int timeoutMs) {
   return wl_display_dispatch_pending(display) >= 0;
 }
 
-void WaylandWindowLayer::deliverQueued() {
-  queueDueTicks();
-  while (!queued_.empty()) {
-    const Delivery delivery = queued_.front();
-    queued_.pop_front();
-    if (events_ == nullptr || find(delivery.form) == nullptr) continue;
-    switch (delivery.kind) {
-      case Delivery::Kind::kKey: events_->onKeyPress(delivery.form, delivery.key); break;
-      case Delivery::Kind::kButton:
-        events_->onButtonRelease(delivery.form, delivery.value, delivery.x, delivery.y);
-        break;
-      case Delivery::Kind::kWheel: events_->onWheel(delivery.form, delivery.value); break;
-      case Delivery::Kind::kTimer: events_->onTimer(delivery.form); break;
-      case Delivery::Kind::kClose: events_->onCloseRequest(delivery.form); break;
-    }
-  }
-}
-
-void WaylandWindowLayer::processPendingEvents() {
-  if (pump(0)) deliverQueued();
-}
-
-bool WaylandWindowLayer::waitForEvents() {
-  if (!queued_.empty()) {
-    deliverQueued();
-    return true;
-  }
-  if (!pump(millisecondsToNextTick())) return false;
-  deliverQueued();
-  return true;
+bool WaylandWindowLayer::waitForEvents(int timeoutMs, std::vector<LayerEvent>& events) {
+  const bool connected = pump(received_.empty() ? timeoutMs : 0);
+  events.insert(events.end(), received_.begin(), received_.end());
+  received_.clear();
+  return connected;
 }
 
 }  // namespace kismo

@@ -15,11 +15,10 @@
 // dots per inch are 192.
 #pragma once
 
-#include <chrono>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/layer/window_layer.h"
 #include "display/render/text_renderer.h"
@@ -46,25 +45,18 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
 
   ~WaylandWindowLayer() override;
 
-  void setEvents(LayerEvents* events) override { events_ = events; }
-  PixelRect screenRect() override;
-  PixelRect workArea() override { return workArea_; }
-  double dotsPerInch() override;
+  ScreenInfo screen() override;
   FontMetrics fontMetrics(const FontRequest& font) override;
   std::int64_t textWidth(const FontRequest& font, std::u16string_view line) override;
   FormId createForm(FormKind kind, std::u16string_view title, FormId owner) override;
   void destroyForm(FormId form) override;
-  void setGeometry(FormId form, const PixelRect& outer) override;
-  void setAnchor(FormId form, FormAnchor anchor) override;
+  void moveForm(FormId form, const PixelRect& outer, FormAnchor anchor) override;
   void draw(FormId form, const FormScene& scene) override;
   void show(FormId form) override;
   void setTopmost(FormId form, bool topmost) override;
-  void setTimer(FormId form, bool enabled) override;
-  void processPendingEvents() override;
-  bool waitForEvents() override;
+  bool waitForEvents(int timeoutMs, std::vector<LayerEvent>& events) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
 
   struct Form {
     WaylandWindowLayer* layer = nullptr;
@@ -77,7 +69,7 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     PixelRect outer;
-    AnchorIntent intent = AnchorIntent::kAtPosition;
+    FormAnchor anchor = FormAnchor::kAtPosition;
     bool topmost = true;
     int boxesAbove = 0;  // message boxes open over this form
     bool configured = false;
@@ -87,20 +79,6 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
     std::unique_ptr<ShmBuffer> shown;
     std::unique_ptr<ShmBuffer> waiting;
     wl_callback* frame = nullptr;
-    bool timerOn = false;
-    Clock::time_point nextTick;
-  };
-
-  // One event for the program, delivered outside the compositor's
-  // dispatch so that its handler may create and destroy forms and wait
-  // for events itself.
-  struct Delivery {
-    enum class Kind { kKey, kButton, kWheel, kTimer, kClose } kind;
-    FormId form;
-    KeyPress key{};
-    int value = 0;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
   };
 
   WaylandWindowLayer(std::unique_ptr<WaylandConnection> connection, PanelEdge panelEdge);
@@ -123,6 +101,7 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   FormId formOf(wl_surface* surface) const;
   std::int32_t scale() const;
   std::int32_t surfaceUnits(std::int32_t pixels) const;
+  PixelRect screenRect() const;
   PixelRect measureWorkArea();
   bool awaitConfigure(const Form& form);
   bool mapLayerSurface(Form& form);
@@ -132,19 +111,17 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   void commitBuffer(Form& form, std::unique_ptr<ShmBuffer> buffer);
   void lowerForBox(FormId owner, bool lowered);
   bool pump(int timeoutMs);
-  void queueDueTicks();
-  void deliverQueued();
-  int millisecondsToNextTick() const;
 
   std::unique_ptr<WaylandConnection> connection_;
   PanelEdge panelEdge_;
   std::unique_ptr<WaylandInput> input_;
   render::TextRenderer text_;
-  LayerEvents* events_ = nullptr;
   PixelRect workArea_;
   std::map<FormId, Form> forms_;
   FormId nextId_ = 1;
-  std::deque<Delivery> queued_;
+  // Input the compositor sent while the program was not waiting for it
+  // (during a round trip), handed out at the next wait.
+  std::vector<LayerEvent> received_;
 };
 
 }  // namespace kismo

@@ -3,31 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/window/label_pieces.h"
-
 namespace kismo {
 
-void layOutFortune(FortuneForm& form, FortuneScreen& screen, std::u16string_view text,
-                   std::int32_t frameX, std::int32_t frameY) {
-  const auto pieces = cutIntoLabelPieces(text);
-  const int highest = static_cast<int>(pieces.size()) - 1;
-  form.setLabelCaption(0, pieces[0]);
-  for (int index = 1; index <= highest; ++index) {
-    form.addLabel(index);
-    form.setLabelTop(index, form.labelTop(index - 1) + form.labelHeight(index - 1));
-    form.setLabelCaption(index, pieces[index]);
-    form.showLabel(index);
-  }
-
+TwipSize fortuneFormSize(std::span<const LabelSize> labels, std::int32_t frameX, std::int32_t frameY,
+                         double twipsPerPixel) {
   // Whole twips round half to even, as the form's own unit does.
   double width = 0;
   double height = 0;
-  for (int index = 0; index <= highest; ++index) {
-    width = std::max(width, std::nearbyint(form.labelWidth(index)));
-    height = std::nearbyint(height + form.labelHeight(index));
+  for (const LabelSize& label : labels) {
+    width = std::max(width, std::nearbyint(static_cast<double>(label.width) * twipsPerPixel));
+    height = std::nearbyint(height + static_cast<double>(label.height) * twipsPerPixel);
   }
-  form.setFormSize(width + 2.0 * frameX * screen.twipsPerPixelX(),
-               height + 2.0 * frameY * screen.twipsPerPixelY());
+  return {width + 2.0 * frameX * twipsPerPixel, height + 2.0 * frameY * twipsPerPixel};
 }
 
 }  // namespace kismo

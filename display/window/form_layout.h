@@ -1,19 +1,34 @@
-// Lays a fortune out over the form's labels and sizes the form to it.
+// The size `sDisplay` gives the fortune form: as wide as its widest label
+// and as high as its labels stacked, plus the dialog frame on every side.
+// The form keeps its size in twips (1/1440 inch), rounded to whole twips
+// the way the form's own unit is, and the placement turns it into pixels
+// once, with the form's place.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
-#include "display/window/fortune_form.h"
+#include <span>
 
 namespace kismo {
 
-// Shows `text` on a form that holds only label 0: the pieces of
-// `cutIntoLabelPieces` go into labels 0, 1, ... each under the one before.
-// The form becomes as wide as its widest label and as high as its labels
-// together (each rounded to whole twips), plus the dialog frame of
-// `frameX` x `frameY` pixels on every side.
-void layOutFortune(FortuneForm& form, FortuneScreen& screen, std::u16string_view text,
-                   std::int32_t frameX, std::int32_t frameY);
+inline constexpr double kTwipsPerInch = 1440;
+
+// A label's size in pixels: its widest line and its lines' height together.
+struct LabelSize {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
+// A form's size in twips.
+struct TwipSize {
+  double width = 0;
+  double height = 0;
+};
+
+// The form's size for `labels` stacked one under the other: the widest
+// label's width and the running sum of their heights, each rounded to a
+// whole number of twips (half to even), plus the dialog frame of `frameX`
+// x `frameY` pixels on every side.
+TwipSize fortuneFormSize(std::span<const LabelSize> labels, std::int32_t frameX, std::int32_t frameY,
+                         double twipsPerPixel);
 
 }  // namespace kismo

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "display/window/desktop_palette.h"
+#include "display/window/label_pieces.h"
 #include "display/window/line_wrap.h"
 
 namespace kismo {
@@ -29,32 +29,20 @@ std::vector<std::u16string> captionLines(std::u16string_view caption) {
 
 }  // namespace
 
-LayerFortuneForm::LayerFortuneForm(WindowLayer& layer, FortuneScreen& screen)
-    : layer_(layer), screen_(screen), id_(layer.createForm(FormKind::kFortune, u"Kismo", kNoForm)) {
-  labels_.push_back(Label{{u"The Quick Brown Fox"}, 0, true, -1});
+LayerFortuneForm::LayerFortuneForm(WindowLayer& layer, double dotsPerInch)
+    : layer_(layer),
+      twipsPerPixel_(kTwipsPerInch / dotsPerInch),
+      id_(layer.createForm(FormKind::kFortune, u"Kismo", kNoForm)) {
   setFont(u"MS Sans Serif", 12);
-  width_ = 2250;
-  height_ = 2520;
-  moveForm(3660, 4200);
 }
 
 LayerFortuneForm::~LayerFortuneForm() { layer_.destroyForm(id_); }
 
 void LayerFortuneForm::setFont(std::u16string_view family, std::int16_t points) {
   font_.family = family;
-  if (points > 0) font_.pixelSize = points * (1440 / screen_.twipsPerPixelY()) / kPointsPerInch;
+  if (points > 0) font_.pixelSize = points * (kTwipsPerInch / twipsPerPixel_) / kPointsPerInch;
   measured_ = false;
   for (Label& each : labels_) each.widestLine = -1;
-}
-
-void LayerFortuneForm::setFrame(std::int32_t frameX, std::int32_t frameY) {
-  frameX_ = frameX;
-  frameY_ = frameY;
-}
-
-LayerFortuneForm::Label& LayerFortuneForm::label(int index) {
-  if (index < 0 || index >= static_cast<int>(labels_.size())) throw std::out_of_range("no such label");
-  return labels_[index];
 }
 
 std::int32_t LayerFortuneForm::lineHeight() {
@@ -63,6 +51,10 @@ std::int32_t LayerFortuneForm::lineHeight() {
     measured_ = true;
   }
   return metrics_.lineHeight;
+}
+
+std::int64_t LayerFortuneForm::labelHeight(const Label& label) {
+  return static_cast<std::int64_t>(label.lines.size()) * lineHeight();
 }
 
 std::int64_t LayerFortuneForm::widestLine(Label& label) {
@@ -75,99 +67,65 @@ std::int64_t LayerFortuneForm::widestLine(Label& label) {
   return label.widestLine;
 }
 
-void LayerFortuneForm::addLabel(int index) {
-  if (index != static_cast<int>(labels_.size())) throw std::logic_error("labels are added in order");
-  Label copy = labels_[0];
-  copy.top = 0;
-  copy.visible = false;
-  labels_.push_back(std::move(copy));
+void LayerFortuneForm::layOut(std::u16string_view text, std::int32_t frameX, std::int32_t frameY) {
+  frameX_ = frameX;
+  frameY_ = frameY;
+  labels_.clear();
+  std::vector<LabelSize> sizes;
+  std::int64_t top = 0;
+  for (const auto& piece : cutIntoLabelPieces(text)) {
+    Label& label = labels_.emplace_back(Label{captionLines(piece), top, -1});
+    sizes.push_back({widestLine(label), labelHeight(label)});
+    top += sizes.back().height;
+  }
+  size_ = fortuneFormSize(sizes, frameX, frameY, twipsPerPixel_);
 }
 
-void LayerFortuneForm::setLabelCaption(int index, std::u16string_view caption) {
-  Label& target = label(index);
-  target.lines = captionLines(caption);
-  target.widestLine = -1;
+std::int64_t LayerFortuneForm::widthInPixels() const {
+  return std::max<std::int64_t>(1, std::llround(size_.width / twipsPerPixel_));
 }
 
-void LayerFortuneForm::setLabelTop(int index, double top) { label(index).top = top; }
-void LayerFortuneForm::showLabel(int index) { label(index).visible = true; }
-double LayerFortuneForm::labelTop(int index) { return label(index).top; }
-
-double LayerFortuneForm::labelWidth(int index) {
-  return static_cast<double>(widestLine(label(index))) * screen_.twipsPerPixelX();
-}
-
-double LayerFortuneForm::labelHeight(int index) {
-  return static_cast<double>(label(index).lines.size()) * lineHeight() * screen_.twipsPerPixelY();
-}
-
-void LayerFortuneForm::setFormSize(double width, double height) {
-  width_ = width;
-  height_ = height;
-  layer_.setGeometry(id_, outerRect());
-}
-
-std::int64_t LayerFortuneForm::pixelsX(double twips) {
-  return std::llround(twips / screen_.twipsPerPixelX());
-}
-
-std::int64_t LayerFortuneForm::pixelsY(double twips) {
-  return std::llround(twips / screen_.twipsPerPixelY());
-}
-
-PixelRect LayerFortuneForm::outerRect() {
-  const auto clampToInt = [](std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN / 2, INT32_MAX / 2));
-  };
-  const std::int64_t left = pixelsX(left_);
-  const std::int64_t top = pixelsY(top_);
-  return {clampToInt(left), clampToInt(top), clampToInt(left + std::max<std::int64_t>(1, pixelsX(width_))),
-          clampToInt(top + std::max<std::int64_t>(1, pixelsY(height_)))};
-}
-
-void LayerFortuneForm::moveForm(double left, double top) {
-  left_ = left;
-  top_ = top;
-  layer_.setGeometry(id_, outerRect());
-}
-
-void LayerFortuneForm::setTopmost(bool topmost) { layer_.setTopmost(id_, topmost); }
-
-void LayerFortuneForm::showForm() {
-  layer_.draw(id_, scene());
-  layer_.show(id_);
-  shown_ = true;
+std::int64_t LayerFortuneForm::heightInPixels() const {
+  return std::max<std::int64_t>(1, std::llround(size_.height / twipsPerPixel_));
 }
 
 bool LayerFortuneForm::fitInto(const PixelRect& workArea) {
   const std::int64_t areaWidth = workArea.right - workArea.left;
   const std::int64_t areaHeight = workArea.bottom - workArea.top;
-  const bool tooWide = pixelsX(width_) > areaWidth;
-  if (!tooWide && pixelsY(height_) <= areaHeight) return false;
+  const bool tooWide = widthInPixels() > areaWidth;
+  if (!tooWide && heightInPixels() <= areaHeight) return false;
 
-  const std::int64_t textWidth = std::max<std::int64_t>(1, areaWidth - 2 * frameX_);
+  const MeasureText measure = [&](std::u16string_view run) { return layer_.textWidth(font_, run); };
+  const std::int64_t textWidth = readableWrapWidth(areaWidth - 2 * frameX_, measure);
   std::int64_t widest = 0;
+  std::int64_t top = 0;
   for (Label& each : labels_) {
     if (tooWide && widestLine(each) > textWidth) {
       std::vector<std::u16string> wrapped;
       for (const auto& line : each.lines) {
-        auto pieces = wrapLine(line, textWidth, [&](std::u16string_view run) { return layer_.textWidth(font_, run); });
+        auto pieces = wrapLine(line, textWidth, measure);
         wrapped.insert(wrapped.end(), std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
       }
       each.lines = std::move(wrapped);
       each.widestLine = -1;
     }
     widest = std::max(widest, widestLine(each));
-  }
-  for (std::size_t index = 1; index < labels_.size(); ++index) {
-    labels_[index].top = labels_[index - 1].top + labelHeight(static_cast<int>(index - 1));
+    each.top = top;
+    top += labelHeight(each);
   }
   reduced_ = true;
   const std::int64_t width = std::min(widest + 2 * frameX_, areaWidth);
   const std::int64_t height = std::min(textHeight() + 2 * frameY_, areaHeight);
-  setFormSize(static_cast<double>(width) * screen_.twipsPerPixelX(),
-              static_cast<double>(height) * screen_.twipsPerPixelY());
+  size_ = {static_cast<double>(width) * twipsPerPixel_, static_cast<double>(height) * twipsPerPixel_};
   return true;
+}
+
+void LayerFortuneForm::show(const PixelRect& outer, FormAnchor anchor) {
+  layer_.moveForm(id_, outer, anchor);
+  layer_.setTopmost(id_, true);
+  layer_.draw(id_, scene());
+  layer_.show(id_);
+  shown_ = true;
 }
 
 std::int64_t LayerFortuneForm::textHeight() {
@@ -177,7 +135,7 @@ std::int64_t LayerFortuneForm::textHeight() {
 }
 
 std::int64_t LayerFortuneForm::clientHeight() {
-  return std::max<std::int64_t>(0, pixelsY(height_) - 2 * frameY_);
+  return std::max<std::int64_t>(0, heightInPixels() - 2 * frameY_);
 }
 
 void LayerFortuneForm::scrollBy(int steps) {
@@ -190,17 +148,13 @@ void LayerFortuneForm::scrollBy(int steps) {
   const std::int64_t wanted = std::clamp(scrollTop_ + steps * step, std::int64_t{0}, limit);
   if (wanted == scrollTop_) return;
   scrollTop_ = wanted;
-  redrawIfShown();
-}
-
-void LayerFortuneForm::redrawIfShown() {
   if (shown_) layer_.draw(id_, scene());
 }
 
 FormScene LayerFortuneForm::scene() {
   FormScene scene;
-  scene.width = static_cast<std::int32_t>(outerRect().right - outerRect().left);
-  scene.height = static_cast<std::int32_t>(outerRect().bottom - outerRect().top);
+  scene.width = static_cast<std::int32_t>(std::min<std::int64_t>(widthInPixels(), INT32_MAX / 2));
+  scene.height = static_cast<std::int32_t>(std::min<std::int64_t>(heightInPixels(), INT32_MAX / 2));
   scene.clientArea = {frameX_, frameY_, scene.width - frameX_, scene.height - frameY_};
   scene.frameFace = paletteColour(PaletteRole::kButton);
   scene.frameLight = paletteColour(PaletteRole::kLight);
@@ -208,7 +162,9 @@ FormScene LayerFortuneForm::scene() {
   scene.frameDarkShadow = paletteColour(PaletteRole::kShadow);
   scene.background = backColour_;
   if (frameX_ > 0 && frameY_ > 0) {
-    scene.bevels.push_back({{0, 0, scene.width, scene.height}, std::min({frameX_, frameY_, 2}), true});
+    // Two thirds of the frame: 2 pixels of a 3-pixel frame, twice that on a
+    // screen of twice the dots per inch.
+    scene.bevels.push_back({{0, 0, scene.width, scene.height}, std::max(1, std::min(frameX_, frameY_) * 2 / 3), true});
   }
   scene.font = font_;
   scene.textColour = textColour_;
@@ -217,13 +173,11 @@ FormScene LayerFortuneForm::scene() {
   const std::int64_t visibleTop = scrollTop_;
   const std::int64_t visibleBottom = scrollTop_ + clientHeight();
   for (const Label& each : labels_) {
-    if (!each.visible) continue;
-    const std::int64_t labelTop = pixelsY(each.top);
     const std::int64_t count = static_cast<std::int64_t>(each.lines.size());
-    if (height <= 0 || labelTop + count * height <= visibleTop || labelTop >= visibleBottom) continue;
-    const std::int64_t first = std::max<std::int64_t>(0, (visibleTop - labelTop) / height);
-    for (std::int64_t line = first; line < count && labelTop + line * height < visibleBottom; ++line) {
-      scene.texts.push_back({each.lines[line], frameX_, frameY_ + labelTop + line * height - scrollTop_});
+    if (height <= 0 || each.top + count * height <= visibleTop || each.top >= visibleBottom) continue;
+    const std::int64_t first = std::max<std::int64_t>(0, (visibleTop - each.top) / height);
+    for (std::int64_t line = first; line < count && each.top + line * height < visibleBottom; ++line) {
+      scene.texts.push_back({each.lines[line], frameX_, frameY_ + each.top + line * height - scrollTop_});
     }
   }
   return scene;

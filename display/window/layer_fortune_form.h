@@ -1,8 +1,9 @@
 // The form `frmFortune` over the window layer: the label array
 // `lblFortune` kept in memory and measured with the layer's fonts, the
-// form's size and place, and the drawing of its frame and text as one
-// scene. It also applies the fit rule and scrolls a form that the rule
-// limited to the work area's height.
+// form's size, and the drawing of its frame and text as one scene. It also
+// applies the fit rule and scrolls a form that the rule limited to the work
+// area's height. Sizes are pixels, except the form's own size, which is
+// whole twips as `sDisplay` sets it.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +11,16 @@
 #include <vector>
 
 #include "display/layer/window_layer.h"
-#include "display/window/fortune_form.h"
+#include "display/window/form_layout.h"
 
 namespace kismo {
 
-class LayerFortuneForm final : public FortuneForm {
+class LayerFortuneForm {
  public:
-  // Creates the invisible form with label 0 as designed: the placeholder
-  // caption in "MS Sans Serif", 12 points.
-  LayerFortuneForm(WindowLayer& layer, FortuneScreen& screen);
-  ~LayerFortuneForm() override;
+  // Creates the invisible form, its labels in "MS Sans Serif", 12 points,
+  // on a screen of `dotsPerInch`.
+  LayerFortuneForm(WindowLayer& layer, double dotsPerInch);
+  ~LayerFortuneForm();
   LayerFortuneForm(const LayerFortuneForm&) = delete;
   LayerFortuneForm& operator=(const LayerFortuneForm&) = delete;
 
@@ -31,8 +32,13 @@ class LayerFortuneForm final : public FortuneForm {
   void setTextColour(RgbValue colour) { textColour_ = colour; }
   void setBackColour(RgbValue colour) { backColour_ = colour; }
 
-  // The dialog frame in pixels on each side.
-  void setFrame(std::int32_t frameX, std::int32_t frameY);
+  // `sDisplay`: the pieces of `text` go into labels stacked one under the
+  // other, and the form takes their size with a dialog frame of `frameX`
+  // x `frameY` pixels on every side.
+  void layOut(std::u16string_view text, std::int32_t frameX, std::int32_t frameY);
+
+  // The form's size in twips.
+  TwipSize size() const { return size_; }
 
   // The fit rule: a form larger than `workArea` has its lines wrapped to
   // the work area's width (when it is too wide) and is limited to the work
@@ -40,6 +46,10 @@ class LayerFortuneForm final : public FortuneForm {
   // was reduced; a form that fits is left as it is.
   bool fitInto(const PixelRect& workArea);
   bool reduced() const { return reduced_; }
+
+  // Moves the form to `outer`, puts it into the topmost band, draws it and
+  // shows it.
+  void show(const PixelRect& outer, FormAnchor anchor);
 
   // Scrolls a reduced form by `steps` wheel steps of three lines each, or
   // of the client area's height when that is less (positive: down), within
@@ -51,41 +61,23 @@ class LayerFortuneForm final : public FortuneForm {
   // shows are in it.
   FormScene scene();
 
-  // FortuneForm
-  void addLabel(int index) override;
-  void setLabelCaption(int index, std::u16string_view caption) override;
-  void setLabelTop(int index, double top) override;
-  void showLabel(int index) override;
-  double labelTop(int index) override;
-  double labelWidth(int index) override;
-  double labelHeight(int index) override;
-  void setFormSize(double width, double height) override;
-  double formWidth() override { return width_; }
-  double formHeight() override { return height_; }
-  void moveForm(double left, double top) override;
-  void setTopmost(bool topmost) override;
-  void showForm() override;
-
  private:
   struct Label {
     std::vector<std::u16string> lines;
-    double top = 0;
-    bool visible = true;
-    std::int64_t widestLine = -1;  // pixels; -1 until measured
+    std::int64_t top = 0;
+    std::int64_t widestLine = -1;  // -1 until measured
   };
 
-  Label& label(int index);
   std::int64_t widestLine(Label& label);
   std::int32_t lineHeight();
-  std::int64_t pixelsX(double twips);
-  std::int64_t pixelsY(double twips);
-  PixelRect outerRect();
+  std::int64_t labelHeight(const Label& label);
+  std::int64_t widthInPixels() const;
+  std::int64_t heightInPixels() const;
   std::int64_t textHeight();
   std::int64_t clientHeight();
-  void redrawIfShown();
 
   WindowLayer& layer_;
-  FortuneScreen& screen_;
+  double twipsPerPixel_;
   FormId id_;
   std::vector<Label> labels_;
   FontRequest font_;
@@ -95,10 +87,7 @@ class LayerFortuneForm final : public FortuneForm {
   RgbValue backColour_ = 0xEFEFEF;
   std::int32_t frameX_ = 0;
   std::int32_t frameY_ = 0;
-  double width_ = 0;
-  double height_ = 0;
-  double left_ = 0;
-  double top_ = 0;
+  TwipSize size_{2250, 2520};
   bool reduced_ = false;
   bool shown_ = false;
   std::int64_t scrollTop_ = 0;

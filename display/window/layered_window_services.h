@@ -1,23 +1,30 @@
 // The window services of the fortune cycle over a window layer: the form
 // `frmFortune` with its labels, fit rule, countdown and F1 box, message
-// boxes drawn by the program and the event loop, all platform-free. The
-// layer only makes windows, shows their pixels and reports input.
+// boxes drawn by the program, the one-second timer, the event queue and
+// the event loop, all platform-free. The layer only makes windows, shows
+// their pixels and reports input.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "display/layer/window_layer.h"
 #include "display/window/exit_countdown.h"
 #include "display/window/layer_fortune_form.h"
-#include "display/window/layer_fortune_screen.h"
+#include "display/window/tick_timer.h"
 #include "display/window/window_services.h"
 
 namespace kismo {
 
-class LayeredWindowServices final : public WindowServices, private LayerEvents {
+class LayeredWindowServices final : public WindowServices {
  public:
+  // What the timer reads the time from.
+  using TimeSource = std::function<TickTimer::Clock::time_point()>;
+
   // The layer must outlive the services.
-  explicit LayeredWindowServices(WindowLayer& layer);
+  explicit LayeredWindowServices(WindowLayer& layer, TimeSource now = TickTimer::Clock::now);
   ~LayeredWindowServices() override;
 
   void setEventSink(WindowEvents* sink) override { sink_ = sink; }
@@ -46,21 +53,28 @@ class LayeredWindowServices final : public WindowServices, private LayerEvents {
     PixelRect okButton;
   };
 
-  // LayerEvents
-  void onKeyPress(FormId form, KeyPress key) override;
-  void onButtonRelease(FormId form, int button, std::int32_t x, std::int32_t y) override;
-  void onWheel(FormId form, int steps) override;
-  void onTimer(FormId form) override;
-  void onCloseRequest(FormId form) override;
+  // Waits for input, or for the next tick while the timer runs, and
+  // handles what came. False when the display is gone.
+  bool waitAndHandle(int timeoutMs);
+  void handleQueued();
+  void handle(const LayerEvent& event);
+  void onKeyPress(FormId form, KeyPress key);
+  void onButtonRelease(FormId form, int button, std::int32_t x, std::int32_t y);
+  void onTick();
+  void onCloseRequest(FormId form);
 
   bool isFortune(FormId form) const { return form_ != nullptr && form == form_->id(); }
   void closeBox();
 
   WindowLayer& layer_;
-  LayerFortuneScreen screen_;
+  TimeSource now_;
+  ScreenInfo screen_;
   WindowEvents* sink_ = nullptr;
   std::unique_ptr<LayerFortuneForm> form_;
   ExitCountdown countdown_;
+  TickTimer timer_;
+  std::deque<LayerEvent> queue_;
+  std::vector<LayerEvent> arrived_;
   OpenBox box_;
 };
 

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "display/window/fake_window_layer.h"
-#include "display/window/form_layout.h"
 
 namespace kismo {
 namespace {
 
+using testing::buttonRelease;
+using testing::closeRequest;
 using testing::FakeLayerForm;
 using testing::FakeWindowLayer;
+using testing::keyPress;
+using testing::wheel;
 
 class RecordingSink : public WindowEvents {
  public:
@@ -24,7 +27,7 @@ class RecordingSink : public WindowEvents {
 class LayeredWindowTest : public ::testing::Test {
  protected:
   FakeWindowLayer layer;
-  LayeredWindowServices services{layer};
+  LayeredWindowServices services{layer, layer.clock()};
   RecordingSink sink;
 
   void SetUp() override { services.setEventSink(&sink); }
@@ -44,6 +47,12 @@ class LayeredWindowTest : public ::testing::Test {
   }
 
   FormId fortuneId() { return layer.liveId(FormKind::kFortune); }
+
+  // Input as the layer reports it, handled at once.
+  void send(LayerEvent event) {
+    layer.input.push_back(event);
+    services.processPendingEvents();
+  }
 };
 
 std::u16string lines(int count, const std::u16string& line) {
@@ -103,6 +112,30 @@ TEST_F(LayeredWindowTest, AWindowThatFitsIsSizedToItsTextAndCentred) {
   EXPECT_FALSE(services.form()->reduced());
 }
 
+TEST_F(LayeredWindowTest, TheFrameAndItsBevelGrowWithTheDotsPerInch) {
+  const struct {
+    double dotsPerInch;
+    std::int32_t frame;
+    std::int32_t bevel;
+  } cases[] = {{96, 3, 2}, {144, 5, 3}, {192, 6, 4}, {48, 2, 1}};
+  for (const auto& c : cases) {
+    layer.info.dotsPerInch = c.dotsPerInch;
+    EXPECT_EQ(services.dialogFrameX(), c.frame) << c.dotsPerInch;
+    EXPECT_EQ(services.dialogFrameY(), c.frame) << c.dotsPerInch;
+    const FakeLayerForm& form = show(u"Fish & chips");
+    EXPECT_EQ(form.scene.clientArea.left, c.frame) << c.dotsPerInch;
+    ASSERT_EQ(form.scene.bevels.size(), 1u);
+    EXPECT_EQ(form.scene.bevels[0].thickness, c.bevel) << c.dotsPerInch;
+  }
+}
+
+TEST_F(LayeredWindowTest, PlacingMovesThenRaisesIntoTheTopmostBandThenShows) {
+  const FakeLayerForm& form = show(u"Fish & chips", u"appbar");
+  EXPECT_EQ(layer.log, (std::vector<std::string>{"move", "topmost", "show"}));
+  EXPECT_EQ(form.geometry.bottom, 450);  // against the panel's inner edge
+  EXPECT_EQ(form.geometry.left, (640 - 102) / 2);
+}
+
 TEST_F(LayeredWindowTest, ThePlacementTellsTheLayerHowItChoseThePlace) {
   const struct {
     std::u16string position;
@@ -155,23 +188,26 @@ TEST_F(LayeredWindowTest, TheFitRuleKeepsEveryTextInsideTheWorkAreaAndShowsAllOf
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    layer.screen = {0, 0, c.screenWidth, c.screenHeight};
-    layer.work = {0, 0, c.screenWidth, c.screenHeight - 30};
+    layer.info.screen = {0, 0, c.screenWidth, c.screenHeight};
+    layer.info.workArea = {0, 0, c.screenWidth, c.screenHeight - 30};
     for (const char16_t* position : {u"CENTER", u"AppBar", u"random"}) {
       const FakeLayerForm& form = show(c.text, position, c.points);
       EXPECT_TRUE(services.form()->reduced());
-      EXPECT_TRUE(insideOf(form.geometry, layer.work)) << form.geometry.left << "," << form.geometry.top;
+      EXPECT_TRUE(insideOf(form.geometry, layer.info.workArea)) << form.geometry.left << "," << form.geometry.top;
       EXPECT_LE(widthOf(form.geometry), c.screenWidth);
       EXPECT_EQ(withoutLineBreaks(everythingShown(layer, services)), withoutLineBreaks(c.text));
       if (c.wraps) {
-        EXPECT_GT(widthOf(form.geometry), c.screenWidth - 8 - 6);
+        // Wrapped at a readable measure, 80 letters of 8 pixels, not at the
+        // work area's width.
+        EXPECT_LE(widthOf(form.geometry), 80 * 8 + 6);
+        EXPECT_GT(widthOf(form.geometry), 70 * 8 + 6);
       }
     }
   }
 }
 
 TEST_F(LayeredWindowTest, AReducedWindowAgainstThePanelStaysOnItsEdge) {
-  layer.work = {0, 0, 640, 450};
+  layer.info.workArea = {0, 0, 640, 450};
   const FakeLayerForm& form = show(lines(40, u"tall"), u"APPBAR");
   EXPECT_EQ(form.geometry.top, 0);
   EXPECT_EQ(form.geometry.bottom, 450);
@@ -182,31 +218,31 @@ TEST_F(LayeredWindowTest, TheWheelScrollsAReducedWindowWithinItsText) {
   FakeLayerForm& form = show(lines(100, u"line"));  // 2000 pixels of text in 450
   auto& fortune = *services.form();
   EXPECT_EQ(form.scene.texts.front().top, 3);
-  layer.events->onWheel(fortuneId(), 2);
+  send(wheel(fortuneId(), 2));
   EXPECT_EQ(fortune.scrollTop(), 2 * 3 * 20);
   EXPECT_EQ(form.scene.texts.front().top, 3);  // line 6 now heads the client area
-  layer.events->onWheel(fortuneId(), 1000);
+  send(wheel(fortuneId(), 1000));
   EXPECT_EQ(fortune.scrollTop(), 2000 - (450 - 6));
-  layer.events->onWheel(fortuneId(), -1000);
+  send(wheel(fortuneId(), -1000));
   EXPECT_EQ(fortune.scrollTop(), 0);
   EXPECT_TRUE(sink.seen.empty());
 }
 
 TEST_F(LayeredWindowTest, AWindowThatFitsDoesNotScroll) {
   show(u"short");
-  layer.events->onWheel(fortuneId(), 3);
+  send(wheel(fortuneId(), 3));
   EXPECT_EQ(services.form()->scrollTop(), 0);
 }
 
 TEST_F(LayeredWindowTest, AHugeFontStillDrawsOnlyWhatTheWorkAreaShows) {
   const std::u16string text = lines(20, std::u16string(400, u'M'));
   const FakeLayerForm& form = show(text, u"CENTER", 32767);
-  EXPECT_TRUE(insideOf(form.geometry, layer.work));
+  EXPECT_TRUE(insideOf(form.geometry, layer.info.workArea));
   EXPECT_LE(form.scene.texts.size(), 2u);
   EXPECT_LE(static_cast<std::int64_t>(form.scene.width) * form.scene.height, 640 * 450);
   // Each character alone is wider than the screen: one a line, the last at
   // the end of the text.
-  layer.events->onWheel(fortuneId(), INT32_MAX / 4);
+  send(wheel(fortuneId(), INT32_MAX / 4));
   ASSERT_FALSE(form.scene.texts.empty());
   EXPECT_EQ(form.scene.texts.back().text, u"M");
   EXPECT_GT(services.form()->scrollTop(), 0);
@@ -215,9 +251,9 @@ TEST_F(LayeredWindowTest, AHugeFontStillDrawsOnlyWhatTheWorkAreaShows) {
 TEST_F(LayeredWindowTest, KeysAndButtonsReachTheCycleAndF1ShowsTheBox) {
   show(u"Help me");
   const FormId fortune = fortuneId();
-  layer.events->onKeyPress(fortune, {KeyName::kOther, false});  // F2, a shift key
-  layer.events->onKeyPress(fortune, {KeyName::kOther, true});
-  layer.events->onButtonRelease(fortune, kRightButton, 1, 1);
+  send(keyPress(fortune, {KeyName::kOther, false}));  // F2, a shift key
+  send(keyPress(fortune, {KeyName::kOther, true}));
+  send(buttonRelease(fortune, kRightButton, 1, 1));
   EXPECT_EQ(sink.seen, (std::vector<std::string>{"key", "mouse 2"}));
 
   // F1 opens the box over the window; while it is open the window's own
@@ -226,11 +262,11 @@ TEST_F(LayeredWindowTest, KeysAndButtonsReachTheCycleAndF1ShowsTheBox) {
   layer.script.push_back([&] {
     box = layer.live(FormKind::kMessageBox);
     ASSERT_NE(box, nullptr);
-    layer.events->onKeyPress(fortune, {KeyName::kOther, true});
-    layer.events->onButtonRelease(fortune, kLeftButton, 1, 1);
+    send(keyPress(fortune, {KeyName::kOther, true}));
+    send(buttonRelease(fortune, kLeftButton, 1, 1));
   });
-  layer.script.push_back([&] { layer.events->onKeyPress(layer.liveId(FormKind::kMessageBox), {KeyName::kReturn, true}); });
-  layer.events->onKeyPress(fortune, {KeyName::kF1, false});
+  layer.script.push_back([&] { send(keyPress(layer.liveId(FormKind::kMessageBox), {KeyName::kReturn, true})); });
+  send(keyPress(fortune, {KeyName::kF1, false}));
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->destroyed);
   EXPECT_EQ(box->title, u"Kismo");
@@ -244,19 +280,19 @@ TEST_F(LayeredWindowTest, KeysAndButtonsReachTheCycleAndF1ShowsTheBox) {
 TEST_F(LayeredWindowTest, AMessageBoxClosesOnItsKeysAndOnItsButtonOnly) {
   struct Case {
     const char* name;
-    std::function<void(LayerEvents&, FormId, const PixelRect&)> input;
+    std::function<LayerEvent(FormId, const PixelRect&)> input;
     bool closes;
   };
   const Case cases[] = {
-      {"Return", [](LayerEvents& e, FormId id, const PixelRect&) { e.onKeyPress(id, {KeyName::kReturn, true}); }, true},
-      {"Escape", [](LayerEvents& e, FormId id, const PixelRect&) { e.onKeyPress(id, {KeyName::kEscape, true}); }, true},
-      {"Space", [](LayerEvents& e, FormId id, const PixelRect&) { e.onKeyPress(id, {KeyName::kSpace, true}); }, true},
-      {"a letter", [](LayerEvents& e, FormId id, const PixelRect&) { e.onKeyPress(id, {KeyName::kOther, true}); }, false},
-      {"OK clicked", [](LayerEvents& e, FormId id, const PixelRect& ok) {
-         e.onButtonRelease(id, kLeftButton, ok.left + 2, ok.top + 2); }, true},
-      {"a click beside OK", [](LayerEvents& e, FormId id, const PixelRect& ok) {
-         e.onButtonRelease(id, kLeftButton, ok.left - 2, ok.top + 2); }, false},
-      {"closed by the window manager", [](LayerEvents& e, FormId id, const PixelRect&) { e.onCloseRequest(id); }, true},
+      {"Return", [](FormId id, const PixelRect&) { return keyPress(id, {KeyName::kReturn, true}); }, true},
+      {"Escape", [](FormId id, const PixelRect&) { return keyPress(id, {KeyName::kEscape, true}); }, true},
+      {"Space", [](FormId id, const PixelRect&) { return keyPress(id, {KeyName::kSpace, true}); }, true},
+      {"a letter", [](FormId id, const PixelRect&) { return keyPress(id, {KeyName::kOther, true}); }, false},
+      {"OK clicked", [](FormId id, const PixelRect& ok) {
+         return buttonRelease(id, kLeftButton, ok.left + 2, ok.top + 2); }, true},
+      {"a click beside OK", [](FormId id, const PixelRect& ok) {
+         return buttonRelease(id, kLeftButton, ok.left - 2, ok.top + 2); }, false},
+      {"closed by the window manager", [](FormId id, const PixelRect&) { return closeRequest(id); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,7 +300,7 @@ TEST_F(LayeredWindowTest, AMessageBoxClosesOnItsKeysAndOnItsButtonOnly) {
     layer.script.push_back([&] {
       const FormId box = layer.liveId(FormKind::kMessageBox);
       const FormScene& scene = layer.forms.at(box).scene;
-      c.input(*layer.events, box, scene.bevels.at(0).rect);
+      send(c.input(box, scene.bevels.at(0).rect));
       closed = layer.forms.at(box).destroyed;
     });
     services.messageBox(u"Something went wrong & <b>badly</b>", kMessageCritical);
@@ -282,12 +318,11 @@ TEST_F(LayeredWindowTest, TheCountdownClosesTheWindowOnTheTickAfterItRunsOut) {
   services.lTimeToEnd(6);
   services.setTimerEnabled(true);
   const FormId fortune = fortuneId();
-  EXPECT_TRUE(layer.forms.at(fortune).timer);
   int ticks = 0;
   for (int i = 0; i < 10; ++i) {
     layer.script.push_back([&] {
-      ++ticks;
-      layer.events->onTimer(fortune);
+      EXPECT_EQ(layer.lastTimeout, 1000);  // the loop waits for the next tick
+      ++ticks;                             // and nothing comes: it ticks
     });
   }
   EXPECT_EQ(services.runEventLoop(), 0);
@@ -301,8 +336,8 @@ TEST_F(LayeredWindowTest, TheCountdownRunningOutUnderTheBoxClosesBoth) {
   services.lTimeToEnd(0);
   services.setTimerEnabled(true);
   const FormId fortune = fortuneId();
-  layer.script.push_back([&] { layer.events->onKeyPress(fortune, {KeyName::kF1, false}); });
-  layer.script.push_back([&] { layer.events->onTimer(fortune); });
+  layer.script.push_back([&] { send(keyPress(fortune, {KeyName::kF1, false})); });
+  layer.script.push_back([] {});  // the tick
   layer.script.push_back([] { FAIL() << "the loops went on with no window left"; });
   EXPECT_EQ(services.runEventLoop(), 0);
   EXPECT_EQ(layer.live(FormKind::kMessageBox), nullptr);
@@ -312,7 +347,7 @@ TEST_F(LayeredWindowTest, TheCountdownRunningOutUnderTheBoxClosesBoth) {
 TEST_F(LayeredWindowTest, TheWindowManagerClosingTheWindowEndsTheLoop) {
   show(u"Bye");
   const FormId fortune = fortuneId();
-  layer.script.push_back([&] { layer.events->onCloseRequest(fortune); });
+  layer.script.push_back([&] { send(closeRequest(fortune)); });
   layer.script.push_back([] { FAIL() << "the loop went on with no window left"; });
   EXPECT_EQ(services.runEventLoop(), 0);
   EXPECT_TRUE(sink.seen.empty());
@@ -324,7 +359,7 @@ TEST_F(LayeredWindowTest, ANewWindowReplacesTheOldOne) {
   show(u"two");
   EXPECT_TRUE(layer.forms.at(first).destroyed);
   EXPECT_NE(fortuneId(), first);
-  layer.events->onButtonRelease(first, kLeftButton, 0, 0);
+  send(buttonRelease(first, kLeftButton, 0, 0));
   EXPECT_TRUE(sink.seen.empty());
 }
 

@@ -1,5 +1,7 @@
 #include "display/window/line_wrap.h"
 
+#include <algorithm>
+
 namespace kismo {
 namespace {
 
@@ -77,6 +79,16 @@ std::vector<std::u16string> wrapLine(std::u16string_view line, std::int64_t maxW
   }
   if (!line.empty() || lines.empty()) lines.emplace_back(line);
   return lines;
+}
+
+std::int64_t readableWrapWidth(std::int64_t room, const MeasureText& measure) {
+  // The lower-case alphabet stands for an average character; running text,
+  // with its narrower blanks and punctuation, then comes to about 90
+  // characters a line.
+  constexpr std::u16string_view kSample = u"abcdefghijklmnopqrstuvwxyz";
+  constexpr std::int64_t kReadableCharacters = 80;
+  const std::int64_t measureWidth = kReadableCharacters * measure(kSample) / static_cast<std::int64_t>(kSample.size());
+  return std::max<std::int64_t>(1, std::min(room, measureWidth));
 }
 
 }  // namespace kismo

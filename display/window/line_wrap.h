@@ -22,4 +22,10 @@ using MeasureText = std::function<std::int64_t(std::u16string_view)>;
 std::vector<std::u16string> wrapLine(std::u16string_view line, std::int64_t maxWidth,
                                      const MeasureText& measure);
 
+// The width a fortune too wide for the work area is wrapped to: 80 average
+// letters of its font, about 90 characters of running text, a measure that
+// reads comfortably; or the room there is when that is less; at least one
+// pixel.
+std::int64_t readableWrapWidth(std::int64_t room, const MeasureText& measure);
+
 }  // namespace kismo

@@ -16,6 +16,18 @@ std::u16string joined(const std::vector<std::u16string>& lines) {
   return text;
 }
 
+TEST(WrapLine, AReadableMeasureIsEightyAverageLettersOrTheRoomThereIs) {
+  const MeasureText eightPerCharacter = [](std::u16string_view run) {
+    return static_cast<std::int64_t>(8 * run.size());
+  };
+  EXPECT_EQ(readableWrapWidth(1274, eightPerCharacter), 640);
+  EXPECT_EQ(readableWrapWidth(600, eightPerCharacter), 600);
+  EXPECT_EQ(readableWrapWidth(-6, eightPerCharacter), 1);
+  // Averages of fractions of a pixel count: 7.5 pixels a character.
+  const MeasureText proportional = [](std::u16string_view run) { return static_cast<std::int64_t>(7.5 * run.size()); };
+  EXPECT_EQ(readableWrapWidth(1274, proportional), 600);
+}
+
 TEST(WrapLine, CutsAfterBlanksAndCutsAWordAloneAnywhere) {
   struct Case {
     std::u16string line;

@@ -36,10 +36,10 @@ SceneIcon iconOf(int style) {
 
 }  // namespace
 
-MessageBoxLayout layOutMessageBox(std::u16string_view text, int style, WindowLayer& layer) {
-  const double scale = layer.dotsPerInch() / 96.0;
+MessageBoxLayout layOutMessageBox(std::u16string_view text, int style, WindowLayer& layer, double dotsPerInch) {
+  const double scale = dotsPerInch / 96.0;
   const auto px = [scale](double value) { return static_cast<std::int32_t>(std::lround(value * scale)); };
-  const FontRequest font{u"Sans", kBoxPoints * layer.dotsPerInch() / 72.0};
+  const FontRequest font{u"Sans", kBoxPoints * dotsPerInch / 72.0};
   const FontMetrics metrics = layer.fontMetrics(font);
   const auto lines = boxLines(text);
 
@@ -76,7 +76,7 @@ MessageBoxLayout layOutMessageBox(std::u16string_view text, int style, WindowLay
 
   const std::int32_t buttonLeft = (scene.width - buttonWidth) / 2;
   layout.okButton = {buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight};
-  scene.bevels.push_back({layout.okButton, 2, true});
+  scene.bevels.push_back({layout.okButton, px(2), true});
   const std::int64_t okWidth = layer.textWidth(font, u"OK");
   scene.texts.push_back({u"OK", buttonLeft + (buttonWidth - okWidth) / 2,
                          buttonTop + (buttonHeight - metrics.lineHeight) / 2});

@@ -15,7 +15,7 @@ struct MessageBoxLayout {
 
 // The box for `text` (lines split by CR LF) with the icon of `style` (16
 // critical, 64 information, anything else none), measured with `layer`'s
-// fonts at the screen's dots per inch.
-MessageBoxLayout layOutMessageBox(std::u16string_view text, int style, WindowLayer& layer);
+// fonts on a screen of `dotsPerInch`.
+MessageBoxLayout layOutMessageBox(std::u16string_view text, int style, WindowLayer& layer, double dotsPerInch);
 
 }  // namespace kismo

@@ -1,9 +1,10 @@
-// The countdown, the information text and the colours.
+// The timer, the countdown, the information text and the colours.
 #include <gtest/gtest.h>
 
 #include "display/window/exit_countdown.h"
 #include "display/window/information_text.h"
 #include "display/window/ole_colour.h"
+#include "display/window/tick_timer.h"
 
 namespace kismo {
 namespace {
@@ -18,6 +19,24 @@ TEST(ExitCountdown, ACountdownOfNClosesOnTickNPlusOne) {
   ExitCountdown negative;
   negative.setTicksLeft(INT32_MIN);
   EXPECT_TRUE(negative.tick());
+}
+
+TEST(TickTimer, TicksEverySecondAndASecondAfterAStall) {
+  using std::chrono::milliseconds;
+  const TickTimer::Clock::time_point start{};
+  TickTimer timer;
+  EXPECT_EQ(timer.millisecondsLeft(start), -1);  // off: wait for input alone
+  timer.start(start);
+  EXPECT_EQ(timer.millisecondsLeft(start + milliseconds(400)), 600);
+  EXPECT_EQ(timer.millisecondsLeft(start + std::chrono::microseconds(999'400)), 1);  // never wakes early
+  EXPECT_FALSE(timer.takeTick(start + milliseconds(999)));
+  EXPECT_TRUE(timer.takeTick(start + milliseconds(1000)));
+  EXPECT_FALSE(timer.takeTick(start + milliseconds(1000)));
+  EXPECT_TRUE(timer.takeTick(start + milliseconds(5500)));  // one tick for the stall
+  EXPECT_FALSE(timer.takeTick(start + milliseconds(6000)));
+  EXPECT_EQ(timer.millisecondsLeft(start + milliseconds(5500)), 1000);
+  timer.stop();
+  EXPECT_FALSE(timer.takeTick(start + milliseconds(9000)));
 }
 
 TEST(InformationText, HasFourLinesStartingWithTheVersion) {

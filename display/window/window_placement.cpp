@@ -1,22 +1,31 @@
 #include "display/window/window_placement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/text.h"
 
 namespace kismo {
 namespace {
 
-// Against the taskbar: which side it lies on is read from where its
-// rectangle reaches past the screen.
-TwipPoint besideTaskbar(double width, double height, FortuneScreen& screen) {
-  const PixelRect bar = screen.taskbarRect();
-  const double centredLeft = (screen.width() - width) / 2;
-  const double centredTop = (screen.height() - height) / 2;
-  if (bar.top >= 0) return {centredLeft, bar.top * screen.twipsPerPixelY() - height};  // bottom
-  if (bar.left > 0) return {bar.left * screen.twipsPerPixelX() - width, centredTop};    // right
-  if (bar.right > bar.bottom) return {centredLeft, bar.bottom * screen.twipsPerPixelY()};  // top
-  return {bar.right * screen.twipsPerPixelX(), centredTop};                                // left
+// Against the panel's inner edge, centred along it.
+TwipPoint besidePanel(double width, double height, const ScreenInfo& screen) {
+  const Panel panel = screen.panel.value_or(panelOfWorkArea(screen.screen, screen.workArea));
+  const double perPixel = twipsPerPixel(screen);
+  const double centredLeft = ((screen.screen.right - screen.screen.left) * perPixel - width) / 2;
+  const double centredTop = ((screen.screen.bottom - screen.screen.top) * perPixel - height) / 2;
+  const double edge = panel.innerEdge * perPixel;
+  switch (panel.edge) {
+    case PanelEdge::kBottom: return {centredLeft, edge - height};
+    case PanelEdge::kTop: return {centredLeft, edge};
+    case PanelEdge::kLeft: return {edge, centredTop};
+    case PanelEdge::kRight: break;
+  }
+  return {edge - width, centredTop};
+}
+
+std::int32_t clampedPixel(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN / 2, INT32_MAX / 2));
 }
 
 }  // namespace
@@ -27,38 +36,50 @@ PlacementMode placementModeFor(std::u16string_view showPosition) {
   return PlacementMode::kRandom;
 }
 
-TwipPoint placementFor(PlacementMode mode, double width, double height, FortuneScreen& screen,
+FormAnchor anchorFor(PlacementMode mode) {
+  switch (mode) {
+    case PlacementMode::kCenter: return FormAnchor::kCentred;
+    case PlacementMode::kAppBar: return FormAnchor::kAgainstPanel;
+    case PlacementMode::kRandom: break;
+  }
+  return FormAnchor::kAtPosition;
+}
+
+double twipsPerPixel(const ScreenInfo& screen) { return kTwipsPerInch / screen.dotsPerInch; }
+
+Panel panelOfWorkArea(const PixelRect& screen, const PixelRect& workArea) {
+  if (workArea.bottom < screen.bottom) return {PanelEdge::kBottom, workArea.bottom};
+  if (workArea.top > screen.top) return {PanelEdge::kTop, workArea.top};
+  if (workArea.left > screen.left) return {PanelEdge::kLeft, workArea.left};
+  if (workArea.right < screen.right) return {PanelEdge::kRight, workArea.right};
+  return {PanelEdge::kBottom, screen.bottom};
+}
+
+TwipPoint placementFor(PlacementMode mode, double width, double height, const ScreenInfo& screen,
                        RandomSource& random) {
+  const double perPixel = twipsPerPixel(screen);
+  const double screenWidth = (screen.screen.right - screen.screen.left) * perPixel;
+  const double screenHeight = (screen.screen.bottom - screen.screen.top) * perPixel;
   switch (mode) {
     case PlacementMode::kCenter:
-      return {(screen.width() - width) / 2, (screen.height() - height) / 2};
+      return {(screenWidth - width) / 2, (screenHeight - height) / 2};
     case PlacementMode::kAppBar:
-      return besideTaskbar(width, height, screen);
+      return besidePanel(width, height, screen);
     case PlacementMode::kRandom:
       break;
   }
-  const double left = (screen.width() - width) * random.next();
-  const double top = (screen.height() - height) * random.next();
+  const double left = (screenWidth - width) * random.next();
+  const double top = (screenHeight - height) * random.next();
   return {left, top};
 }
 
-TwipPoint keptInside(TwipPoint corner, double width, double height, const PixelRect& area,
-                     FortuneScreen& screen) {
-  const auto keep = [](double at, double size, double low, double high) {
-    return std::max(low, std::min(at, high - size));
-  };
-  return {keep(corner.left, width, area.left * screen.twipsPerPixelX(), area.right * screen.twipsPerPixelX()),
-          keep(corner.top, height, area.top * screen.twipsPerPixelY(), area.bottom * screen.twipsPerPixelY())};
-}
-
-void placeFortuneWindow(FortuneForm& form, FortuneScreen& screen, std::u16string_view showPosition,
-                        RandomSource& random, const std::optional<PixelRect>& confine) {
-  TwipPoint corner =
-      placementFor(placementModeFor(showPosition), form.formWidth(), form.formHeight(), screen, random);
-  if (confine) corner = keptInside(corner, form.formWidth(), form.formHeight(), *confine, screen);
-  form.moveForm(corner.left, corner.top);
-  form.setTopmost(true);
-  form.showForm();
+PixelRect outerRectOf(TwipPoint corner, TwipSize size, double twipsPerPixel) {
+  const auto pixels = [twipsPerPixel](double twips) { return std::llround(twips / twipsPerPixel); };
+  const std::int64_t left = pixels(corner.left);
+  const std::int64_t top = pixels(corner.top);
+  return {clampedPixel(left), clampedPixel(top),
+          clampedPixel(left + std::max<std::int64_t>(1, pixels(size.width))),
+          clampedPixel(top + std::max<std::int64_t>(1, pixels(size.height)))};
 }
 
 }  // namespace kismo

@@ -1,12 +1,13 @@
-// Where the fortune window goes: against the taskbar, in the middle of the
-// screen or at a random place.
+// Where the fortune window goes: against the panel, in the middle of the
+// screen or at a random place. The place is worked out in twips from the
+// form's size in twips, and turned into pixels once.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "common/random_source.h"
-#include "display/window/fortune_form.h"
+#include "display/layer/window_layer.h"
+#include "display/window/form_layout.h"
 
 namespace kismo {
 
@@ -17,28 +18,31 @@ enum class PlacementMode { kCenter, kAppBar, kRandom };
 // means a random place.
 PlacementMode placementModeFor(std::u16string_view showPosition);
 
+// How a mode tells a display server that places windows itself.
+FormAnchor anchorFor(PlacementMode mode);
+
+// The screen's twips per pixel, from its dots per inch.
+double twipsPerPixel(const ScreenInfo& screen);
+
+// The panel read from a work area smaller than the `screen`: the first
+// reserved edge of bottom, top, left and right. With none reserved, the
+// screen's bottom edge.
+Panel panelOfWorkArea(const PixelRect& screen, const PixelRect& workArea);
+
 struct TwipPoint {
   double left = 0;
   double top = 0;
 };
 
-// The form's top left corner in twips for a form `width` x `height`. In
-// the taskbar mode the form sits against the taskbar's inner edge, centred
-// along it; the random mode draws the left, then the top. Nothing is kept
-// on the screen: a form larger than the screen gets negative coordinates.
-TwipPoint placementFor(PlacementMode mode, double width, double height, FortuneScreen& screen,
+// The form's top left corner in twips for a form `width` x `height`
+// twips. Against the panel (the screen's own, or the one its work area
+// shows) the form sits at the panel's inner edge, centred along it; the
+// random mode draws the left, then the top. Nothing is kept on the
+// screen: a form larger than the screen gets negative coordinates.
+TwipPoint placementFor(PlacementMode mode, double width, double height, const ScreenInfo& screen,
                        RandomSource& random);
 
-// The corner moved the least distance that keeps a form `width` x
-// `height` inside `area` (pixels); a form larger than the area keeps its
-// left or top edge on the area's.
-TwipPoint keptInside(TwipPoint corner, double width, double height, const PixelRect& area,
-                     FortuneScreen& screen);
-
-// Moves the form for the mode text, puts it into the topmost band and shows
-// it. With `confine`, a form the fit rule reduced, the place is then kept
-// inside that work area.
-void placeFortuneWindow(FortuneForm& form, FortuneScreen& screen, std::u16string_view showPosition,
-                        RandomSource& random, const std::optional<PixelRect>& confine = std::nullopt);
+// The form's outer rectangle in whole pixels, at least one pixel each way.
+PixelRect outerRectOf(TwipPoint corner, TwipSize size, double twipsPerPixel);
 
 }  // namespace kismo

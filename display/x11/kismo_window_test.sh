@@ -74,6 +74,8 @@ if window=$(next_window); then
   [[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "not stay-on-top: $state"
   [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "has a taskbar entry: $state"
   [[ $(xprop -id "$window" _NET_FRAME_EXTENTS) == *"= 0, 0, 0, 0" ]] || fail "decorated by the window manager"
+  icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+  [[ $icons == "Icon (16 x 16) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) " ]] || fail "icons: $icons"
   mkdir -p "$build/artifacts"
   screenshot "$window" "$build/artifacts/kismo-window.png"
 
@@ -90,6 +92,11 @@ if window=$(next_window); then
   if wait_until 20 boxes; then
     box=$(boxes | head -n1)
     screenshot "$box" "$build/artifacts/kismo-information-box.png"
+    # It belongs to the fortune window: kept with it, no task bar entry of its own, our icon.
+    [[ $(xprop -id "$box" WM_TRANSIENT_FOR) == *"window id # $(printf '0x%x' "$window")" ]] ||
+      fail "the box is not transient for the window: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+    [[ $(xprop -id "$box" _NET_WM_STATE) == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the box has a task bar entry"
+    [[ $(xprop -id "$box" _NET_WM_ICON) == *"Icon (16 x 16)"* ]] || fail "the box has no icon"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
     wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$' | grep -vqx $window" || fail "the box did not close"
   else

@@ -113,10 +113,11 @@ read -r w2 h2 <<<"$(size_of 'mmmmmmmmmmmmmmmmmmmm\nm' 2)"
 ((h2 - 6 == 2 * (h1 - 6))) || fail "height $h2 of two lines is not twice that of one ($h1), frames aside"
 ((w2 - 6 - 2 * (w1 - 6) <= 1 && 2 * (w1 - 6) - (w2 - 6) <= 1)) || fail "width $w2 of 20 letters is not twice that of 10 ($w1)"
 # A text past the label limit goes into two stacked labels; its long first
-# line, far wider than the screen, is wrapped to the screen's width.
+# line, far wider than the screen, is wrapped at a readable measure: 80
+# average letters, some 46 m's, not the screen's 65.
 long_line=$(printf 'm%.0s' {1..1899})
 read -r w3 h3 <<<"$(size_of "${long_line}\\n${long_line:0:199}" 3)"
-((w3 <= screen_width && w3 > screen_width - 2 * (w1 - 6) / 10 - 6)) || fail "the long line is $w3 wide"
+((w3 - 6 >= 38 * (w1 - 6) / 10 && w3 - 6 <= 55 * (w1 - 6) / 10)) || fail "the long line is $w3 wide"
 ((h3 > 10 * (h1 - 6))) || fail "the wrapped lines are $h3 high"
 
 # The font's name and size count: a larger size makes a larger window, and
@@ -150,13 +151,13 @@ fi
 ldd "$build/libkismo-x11.so" | grep -q dbus && fail "the window layer links D-Bus"
 
 # HiDPI: the desktop's Xft.dpi of 192 makes the same text in the same
-# points twice as large; the frame stays 3 pixels.
+# points twice as large, and the frame too: 6 pixels a side instead of 3.
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t192\n'
 read -r w12hi h12hi <<<"$(size_of 'Font test' 9)"
 xprop -root -remove RESOURCE_MANAGER
-(((w12hi - 6) - 2 * (w12pt - 6) <= 2 && 2 * (w12pt - 6) - (w12hi - 6) <= 2)) ||
+(((w12hi - 12) - 2 * (w12pt - 6) <= 2 && 2 * (w12pt - 6) - (w12hi - 12) <= 2)) ||
   fail "at 192 dots per inch the text is $w12hi wide, at 96 $w12pt"
-((h12hi - 6 >= 2 * (h12pt - 6) - 2)) || fail "at 192 dots per inch the text is $h12hi high, at 96 $h12pt"
+((h12hi - 12 >= 2 * (h12pt - 6) - 2)) || fail "at 192 dots per inch the text is $h12hi high, at 96 $h12pt"
 
 # The text colour on the labels and the back colour inside the frame: OLE
 # colours are blue-green-red, so 0x0000FF is red and 0x00FF00 green.

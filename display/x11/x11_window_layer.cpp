@@ -12,11 +12,10 @@
 
 #include "common/text.h"
 #include "display/render/scene_renderer.h"
+#include "display/render/window_icon.h"
 
 namespace kismo::x11 {
 namespace {
-
-constexpr auto kTickInterval = std::chrono::milliseconds(1000);
 
 // _NET_WM_STATE client message actions.
 constexpr std::uint32_t kStateRemove = 0;
@@ -40,6 +39,7 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_PID",          "_NET_ACTIVE_WINDOW",
     "_NET_WORKAREA",        "_NET_CURRENT_DESKTOP",       "_NET_CLIENT_LIST",
     "_NET_WM_STRUT",        "_NET_WM_STRUT_PARTIAL",      "RESOURCE_MANAGER",
+    "_NET_WM_ICON",
 };
 
 std::uint32_t toX(std::int32_t value) { return static_cast<std::uint32_t>(value); }
@@ -50,7 +50,7 @@ struct X11WindowLayer::Atoms {
   xcb_atom_t protocols, deleteWindow, state, above, skipTaskbar, skipPager, modal, motifHints, name,
       utf8String, windowType, typeNormal, typeDialog, pid, activeWindow;
   DesktopAtoms desktop;
-  xcb_atom_t resourceManager;
+  xcb_atom_t resourceManager, icon;
 };
 
 std::unique_ptr<X11WindowLayer> X11WindowLayer::connect() {
@@ -90,7 +90,7 @@ X11WindowLayer::X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* scree
   a.name = atoms[8], a.utf8String = atoms[9], a.windowType = atoms[10], a.typeNormal = atoms[11];
   a.typeDialog = atoms[12], a.pid = atoms[13], a.activeWindow = atoms[14];
   a.desktop = {atoms[15], atoms[16], atoms[17], atoms[18], atoms[19]};
-  a.resourceManager = atoms[20];
+  a.resourceManager = atoms[20], a.icon = atoms[21];
 
   gc_ = xcb_generate_id(connection_);
   const std::uint32_t noExposures = 0;
@@ -108,9 +108,14 @@ X11WindowLayer::~X11WindowLayer() {
   xcb_disconnect(connection_);
 }
 
-PixelRect X11WindowLayer::screenRect() { return {0, 0, screen_->width_in_pixels, screen_->height_in_pixels}; }
-
-PixelRect X11WindowLayer::workArea() { return workAreaOf(connection_, *screen_, atoms_->desktop); }
+// The panel is read from the work area above the layer: an X desktop
+// tells the area its panels leave, not where they lie.
+ScreenInfo X11WindowLayer::screen() {
+  return {{0, 0, screen_->width_in_pixels, screen_->height_in_pixels},
+          workAreaOf(connection_, *screen_, atoms_->desktop),
+          std::nullopt,
+          dotsPerInch()};
+}
 
 double X11WindowLayer::dotsPerInch() {
   if (dotsPerInch_ > 0) return dotsPerInch_;
@@ -180,6 +185,9 @@ FormId X11WindowLayer::createForm(FormKind kind, std::u16string_view title, Form
   // WM_HINTS: the window takes keyboard input.
   const std::uint32_t hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
   setProperty(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  // Our icon, for the switchers and window lists that read it from the window.
+  const auto icon = render::windowIconWords();
+  setProperty(a.icon, XCB_ATOM_CARDINAL, 32, icon.size(), icon.data());
 
   if (kind == FormKind::kFortune) {
     setProperty(a.motifHints, a.motifHints, 32, kNoDecorations.size(), kNoDecorations.data());
@@ -187,7 +195,9 @@ FormId X11WindowLayer::createForm(FormKind kind, std::u16string_view title, Form
   } else {
     setProperty(a.windowType, XCB_ATOM_ATOM, 32, 1, &a.typeDialog);
     if (const Form* ownerForm = find(owner)) {
+      // A box of the fortune window belongs to it: no task bar entry of its own.
       setProperty(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerForm->window);
+      form.owned = true;
     }
     // Above the topmost fortune window, as its owner.
     form.topmost = true;
@@ -208,6 +218,7 @@ void X11WindowLayer::setStates(Form& form) {
     states.push_back(a.skipPager);
   } else {
     states.push_back(a.modal);
+    if (form.owned) states.push_back(a.skipTaskbar);
   }
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, form.window, a.state, XCB_ATOM_ATOM, 32,
                       static_cast<std::uint32_t>(states.size()), states.data());
@@ -235,7 +246,7 @@ void X11WindowLayer::destroyForm(FormId id) {
   forms_.erase(id);
 }
 
-void X11WindowLayer::setGeometry(FormId id, const PixelRect& outer) {
+void X11WindowLayer::moveForm(FormId id, const PixelRect& outer, FormAnchor) {
   Form* form = find(id);
   if (form == nullptr) return;
   form->geometry = outer;
@@ -321,16 +332,9 @@ void X11WindowLayer::setTopmost(FormId id, bool topmost) {
   xcb_flush(connection_);
 }
 
-void X11WindowLayer::setTimer(FormId id, bool enabled) {
-  Form* form = find(id);
-  if (form == nullptr) return;
-  form->timer = enabled;
-  form->nextTick = Clock::now() + kTickInterval;
-}
-
 bool X11WindowLayer::connectionBroken() const { return xcb_connection_has_error(connection_) != 0; }
 
-void X11WindowLayer::handle(xcb_generic_event_t* event) {
+void X11WindowLayer::handle(xcb_generic_event_t* event, std::vector<LayerEvent>& events) {
   switch (event->response_type & 0x7F) {
     case XCB_EXPOSE: {
       const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
@@ -346,14 +350,14 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
     case XCB_KEY_PRESS: {
       const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
       const FormId form = formOf(press->event);
-      if (form != kNoForm && events_ != nullptr) events_->onKeyPress(form, keyboard_.read(*press));
+      if (form != kNoForm) events.push_back({.kind = LayerEvent::Kind::kKeyPress, .form = form, .key = keyboard_.read(*press)});
       break;
     }
     case XCB_BUTTON_PRESS: {
       const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
       const FormId form = formOf(press->event);
-      if (form != kNoForm && events_ != nullptr && (press->detail == 4 || press->detail == 5)) {
-        events_->onWheel(form, press->detail == 4 ? -1 : 1);
+      if (form != kNoForm && (press->detail == 4 || press->detail == 5)) {
+        events.push_back({.kind = LayerEvent::Kind::kWheel, .form = form, .steps = press->detail == 4 ? -1 : 1});
       }
       break;
     }
@@ -364,17 +368,21 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
                          : release->detail == 2 ? kMiddleButton
                          : release->detail == 3 ? kRightButton
                                                 : 0;
-      if (form != kNoForm && events_ != nullptr && button != 0) {
-        events_->onButtonRelease(form, button, release->event_x, release->event_y);
+      if (form != kNoForm && button != 0) {
+        events.push_back({.kind = LayerEvent::Kind::kButtonRelease,
+                          .form = form,
+                          .button = button,
+                          .x = release->event_x,
+                          .y = release->event_y});
       }
       break;
     }
     case XCB_CLIENT_MESSAGE: {
       const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
       const FormId form = formOf(message->window);
-      if (form != kNoForm && events_ != nullptr && message->type == atoms_->protocols &&
+      if (form != kNoForm && message->type == atoms_->protocols &&
           message->data.data32[0] == atoms_->deleteWindow) {
-        events_->onCloseRequest(form);
+        events.push_back({LayerEvent::Kind::kCloseRequest, form});
       }
       break;
     }
@@ -383,62 +391,25 @@ void X11WindowLayer::handle(xcb_generic_event_t* event) {
   }
 }
 
-bool X11WindowLayer::fireDueTimers() {
-  bool fired = false;
-  const auto now = Clock::now();
-  std::vector<FormId> due;
-  for (auto& [id, form] : forms_) {
-    if (form.timer && form.nextTick <= now) {
-      form.nextTick += kTickInterval;
-      if (form.nextTick <= now) form.nextTick = now + kTickInterval;
-      due.push_back(id);
-    }
-  }
-  for (const FormId id : due) {
-    // A handler may have destroyed the form, or stopped its timer.
-    if (const Form* form = find(id); form != nullptr && form->timer && events_ != nullptr) {
-      events_->onTimer(id);
-      fired = true;
-    }
-  }
-  return fired;
-}
-
-int X11WindowLayer::millisecondsToNextTick() const {
-  int wait = -1;
-  const auto now = Clock::now();
-  for (const auto& [id, form] : forms_) {
-    if (!form.timer) continue;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(form.nextTick - now).count();
-    const int ms = static_cast<int>(std::clamp<long long>(left, 0, 1000));
-    wait = wait < 0 ? ms : std::min(wait, ms);
-  }
-  return wait;
-}
-
-void X11WindowLayer::processPendingEvents() {
-  xcb_flush(connection_);
+void X11WindowLayer::handlePending(std::vector<LayerEvent>& events) {
   while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-    handle(event);
+    handle(event, events);
     std::free(event);
   }
-  fireDueTimers();
 }
 
-bool X11WindowLayer::waitForEvents() {
-  while (!connectionBroken()) {
-    xcb_flush(connection_);
-    if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-      handle(event);
-      std::free(event);
-      processPendingEvents();
-      return true;
-    }
-    if (fireDueTimers()) return true;
+// Exposures and mappings are handled here and report nothing, so a wait
+// may end early with no input; the caller waits again.
+bool X11WindowLayer::waitForEvents(int timeoutMs, std::vector<LayerEvent>& events) {
+  const std::size_t before = events.size();
+  xcb_flush(connection_);
+  handlePending(events);
+  if (events.size() == before && timeoutMs != 0 && !connectionBroken()) {
     pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
-    ::poll(&descriptor, 1, millisecondsToNextTick());
+    ::poll(&descriptor, 1, timeoutMs);
+    handlePending(events);
   }
-  return false;
+  return !connectionBroken();
 }
 
 }  // namespace kismo::x11

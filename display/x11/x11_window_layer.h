@@ -3,16 +3,16 @@
 // decorations (Motif hints) and for the EWMH states above, skip taskbar and
 // skip pager; a message box is a modal dialog transient for its owner. A
 // form's pixels come from the shared scene renderer and are put on the
-// window as they are; keys go through xkbcommon; the timer and the event
-// wait share one poll on the connection.
+// window as they are; keys go through xkbcommon; waiting for input is a
+// poll on the connection.
 #pragma once
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <future>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "display/layer/window_layer.h"
 #include "display/render/argb_image.h"
@@ -28,25 +28,18 @@ class X11WindowLayer final : public WindowLayer {
   static std::unique_ptr<X11WindowLayer> connect();
   ~X11WindowLayer() override;
 
-  void setEvents(LayerEvents* events) override { events_ = events; }
-  PixelRect screenRect() override;
-  PixelRect workArea() override;
-  double dotsPerInch() override;
+  ScreenInfo screen() override;
   FontMetrics fontMetrics(const FontRequest& font) override;
   std::int64_t textWidth(const FontRequest& font, std::u16string_view line) override;
   FormId createForm(FormKind kind, std::u16string_view title, FormId owner) override;
   void destroyForm(FormId form) override;
-  void setGeometry(FormId form, const PixelRect& outer) override;
+  void moveForm(FormId form, const PixelRect& outer, FormAnchor anchor) override;
   void draw(FormId form, const FormScene& scene) override;
   void show(FormId form) override;
   void setTopmost(FormId form, bool topmost) override;
-  void setTimer(FormId form, bool enabled) override;
-  void processPendingEvents() override;
-  bool waitForEvents() override;
+  bool waitForEvents(int timeoutMs, std::vector<LayerEvent>& events) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   struct Atoms;
   struct Form {
     xcb_window_t window = XCB_NONE;
@@ -55,8 +48,7 @@ class X11WindowLayer final : public WindowLayer {
     render::ArgbImage image;
     bool mapped = false;
     bool topmost = false;
-    bool timer = false;
-    Clock::time_point nextTick;
+    bool owned = false;  // a message box that belongs to a fortune window
   };
 
   X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* screen);
@@ -70,9 +62,9 @@ class X11WindowLayer final : public WindowLayer {
   void activate(const Form& form);
   void askWindowManager(const Form& form, xcb_atom_t message, std::uint32_t a, std::uint32_t b,
                         std::uint32_t c = 0);
-  void handle(xcb_generic_event_t* event);
-  bool fireDueTimers();
-  int millisecondsToNextTick() const;
+  double dotsPerInch();
+  void handlePending(std::vector<LayerEvent>& events);
+  void handle(xcb_generic_event_t* event, std::vector<LayerEvent>& events);
   bool connectionBroken() const;
 
   xcb_connection_t* connection_;
@@ -84,7 +76,6 @@ class X11WindowLayer final : public WindowLayer {
   // display opens, while the program draws its fortune and makes the form.
   std::future<std::unique_ptr<render::TextRenderer>> loadingText_;
   std::unique_ptr<render::TextRenderer> text_;
-  LayerEvents* events_ = nullptr;
   std::map<FormId, Form> forms_;
   FormId lastForm_ = kNoForm;
   double dotsPerInch_ = 0;
