@@ -49,8 +49,17 @@ class OutputFile {
   // stored; the file is then as it was.
   virtual bool close() = 0;
 
+  // The same without waiting for the disk, for a writer of many files: a
+  // crash of the system may still lose the new contents (the file may even
+  // be left empty) until FileSystem::flush has made them durable.
+  virtual bool closeUnflushed() { return close(); }
+
   virtual std::u16string error() const = 0;
 };
+
+// When the new contents of a file must be on the disk: before close()
+// returns, or later, at a FileSystem::flush.
+enum class Flush { now, later };
 
 // What a write may put new contents in place of.
 enum class WriteTarget {
@@ -116,6 +125,31 @@ class FileSystem {
   virtual std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory,
                                                       std::u16string_view suffix,
                                                       std::u16string& error) = 0;
+
+  // Waits until everything written to the file system that holds `folder`
+  // is on the disk. False, with `error`, when it cannot be done.
+  virtual bool flush(std::u16string_view folder, std::u16string& error) {
+    (void)folder;
+    (void)error;
+    return true;
+  }
+
+  // Where a write to `path` lands: `path` with the symbolic links at its
+  // end followed as openWrite follows them (only where the system's
+  // protection of links in shared folders would). Nothing, with `error`,
+  // for a link that is not followed or cannot be read. A path where nothing
+  // is yet lands on itself, and so does every path of a file system without
+  // links.
+  virtual std::optional<std::u16string> writeDestination(std::u16string_view path, std::u16string& error) {
+    (void)error;
+    return std::u16string(path);
+  }
+
+  // `path` with every symbolic link on the way replaced by what it names, so
+  // that a reader that uses the result keeps reaching the same files when a
+  // link is switched meanwhile. `path` as given when it cannot be resolved
+  // (nothing is there), and on a file system without links.
+  virtual std::u16string resolveLinks(std::u16string_view path) { return std::u16string(path); }
 
   // Reads a whole ordinary file; nothing when it is missing or unreadable.
   std::optional<std::string> readWholeFile(std::u16string_view path);

@@ -24,6 +24,11 @@ class FileSystemWrapper : public FileSystem {
     return target_.lockExclusive(path, error);
   }
   bool isOrdinaryFile(std::u16string_view path) override { return target_.isOrdinaryFile(path); }
+  std::optional<std::u16string> writeDestination(std::u16string_view path, std::u16string& error) override {
+    return target_.writeDestination(path, error);
+  }
+  std::u16string resolveLinks(std::u16string_view path) override { return target_.resolveLinks(path); }
+  bool flush(std::u16string_view folder, std::u16string& error) override { return target_.flush(folder, error); }
   std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory, std::u16string_view suffix,
                                               std::u16string& error) override {
     return target_.listFiles(directory, suffix, error);

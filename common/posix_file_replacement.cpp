@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "common/temporary_file_claim.h"
 #include "common/text.h"
@@ -159,22 +162,25 @@ class ReplacementFile final : public OutputFile {
     return writeAll(fd_, bytes, failure_) || discard();
   }
 
-  bool close() override {
-    if (fd_ < 0) return false;
-    if (::fsync(fd_) != 0) return keepFailure(), discard();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return keepFailure(), discard();
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return keepFailure(), discard();
-    temporary_.clear();
-    syncFolder();
-    return true;
-  }
+  bool close() override { return store(Flush::now); }
+  bool closeUnflushed() override { return store(Flush::later); }
 
   std::u16string error() const override { return describeErrno(failure_); }
 
  private:
   void keepFailure() { failure_ = errno; }
+
+  bool store(Flush flush) {
+    if (fd_ < 0) return false;
+    if (flush == Flush::now && ::fsync(fd_) != 0) return keepFailure(), discard();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return keepFailure(), discard();
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return keepFailure(), discard();
+    temporary_.clear();
+    if (flush == Flush::now) syncFolder();
+    return true;
+  }
 
   // Drops the new contents; always false.
   bool discard() {
@@ -211,23 +217,67 @@ std::optional<pid_t> writerOf(std::string_view name, std::string_view prefix) {
   return pid;
 }
 
-// Removes the temporary files of earlier writers of `target` that died
-// before they could finish or clean up.
-void removeLeftovers(const std::string& target) {
-  const std::string folder = folderOf(target);
-  const std::string prefix = temporaryPrefix(target);
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    const auto writer = writerOf(entry->d_name, prefix);
-    if (!writer || *writer == ::getpid() || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
-    const std::string path = folder + "/" + entry->d_name;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
-      ::unlink(path.c_str());
-    }
+// The temporary file of an earlier writer that died before it could finish
+// or clean up.
+struct Leftover {
+  std::string prefix;  // the temporaryPrefix of the file it was for
+  std::string name;
+};
+
+// The leftover of a dead writer that `name` is, if any.
+std::optional<Leftover> leftoverOf(std::string_view name) {
+  const auto part = name.rfind(".part");
+  if (part == std::string_view::npos) return std::nullopt;
+  const std::string prefix(name.substr(0, part + 5));
+  const auto writer = writerOf(name, prefix);
+  if (!writer || *writer == ::getpid() || ::kill(*writer, 0) == 0 || errno != ESRCH) return std::nullopt;
+  return Leftover{prefix, std::string(name)};
+}
+
+// Each folder is listed for leftovers once per process, at its first
+// replacement; every replacement then removes those of its own file from
+// what that listing found. So writing many files into one folder costs one
+// listing, not one per file; a writer that dies later leaves its file to
+// the next process.
+class LeftoverSweep {
+ public:
+  void removeFor(const std::string& target) {
+    const std::lock_guard lock(mutex_);
+    const std::string folder = folderOf(target);
+    auto found = found_.find(folder);
+    if (found == found_.end()) found = found_.emplace(folder, list(folder)).first;
+    const std::string prefix = temporaryPrefix(target);
+    std::erase_if(found->second, [&](const Leftover& leftover) {
+      if (leftover.prefix != prefix) return false;
+      const std::string path = folder + "/" + leftover.name;
+      struct stat info {};
+      if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+        ::unlink(path.c_str());
+      }
+      return true;
+    });
   }
-  ::closedir(listing);
+
+ private:
+  static std::vector<Leftover> list(const std::string& folder) {
+    std::vector<Leftover> leftovers;
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return leftovers;
+    while (const dirent* entry = ::readdir(listing)) {
+      if (entry->d_name[0] != '.') continue;
+      if (auto leftover = leftoverOf(entry->d_name)) leftovers.push_back(std::move(*leftover));
+    }
+    ::closedir(listing);
+    return leftovers;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::vector<Leftover>> found_;
+};
+
+void removeLeftovers(const std::string& target) {
+  static LeftoverSweep sweep;
+  sweep.removeFor(target);
 }
 
 mode_t creationMode() {
@@ -342,6 +392,12 @@ std::unique_ptr<OutputFile> openPosixReplacement(const std::string& path, WriteT
   if (target == WriteTarget::fileOrDevice) return openDirect(path, error);
   error = u"a file without a name of its own here, not a regular file";
   return nullptr;
+}
+
+std::optional<std::string> posixWriteDestination(const std::string& path, std::u16string& error) {
+  const auto resolved = resolveLinks(path, error);
+  if (!resolved) return std::nullopt;
+  return resolved->path;
 }
 
 std::unique_ptr<FileLock> lockPosixFile(const std::string& path, std::u16string& error) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/file_system.h"
@@ -18,6 +19,9 @@ namespace kismo {
 
 std::unique_ptr<OutputFile> openPosixReplacement(const std::string& path, WriteTarget target,
                                                  std::u16string& error);
+
+// Where a write to `path` lands (see FileSystem::writeDestination).
+std::optional<std::string> posixWriteDestination(const std::string& path, std::u16string& error);
 
 std::unique_ptr<FileLock> lockPosixFile(const std::string& path, std::u16string& error);
 

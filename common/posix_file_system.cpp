@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/file_system.h"
@@ -123,6 +124,28 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool isOrdinaryFile(std::u16string_view path) override { return isRegularPath(encodePath(path)); }
+
+  std::optional<std::u16string> writeDestination(std::u16string_view path, std::u16string& error) override {
+    const auto destination = posixWriteDestination(encodePath(path), error);
+    if (!destination) return std::nullopt;
+    return decodePath(*destination);
+  }
+
+  bool flush(std::u16string_view folder, std::u16string& error) override {
+    const int fd = ::open(encodePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::syncfs(fd) == 0;
+    if (!flushed) error = describeErrno(errno);
+    if (fd >= 0) ::close(fd);
+    return flushed;
+  }
+
+  std::u16string resolveLinks(std::u16string_view path) override {
+    char* resolved = ::realpath(encodePath(path).c_str(), nullptr);
+    if (resolved == nullptr) return std::u16string(path);
+    std::u16string result = decodePath(resolved);
+    ::free(resolved);
+    return result;
+  }
 
   std::unique_ptr<DirectoryListing> listFiles(std::u16string_view directory,
                                               std::u16string_view suffix,

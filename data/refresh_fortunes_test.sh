@@ -53,4 +53,58 @@ torn=$(tr '\0' '\n' <"$work/draws" | tr -d '\r' | sort -u |
 check "no torn fortune" test "$torn" -eq 0
 check "both fortunes drawn" test "$(tr '\0' '\n' <"$work/draws" | sort -u | grep -c .)" -eq 2
 
+state=$(dirname "$collection")
+whole() {  # the collection leads to a whole generation and nothing else is left
+  [ -f "$collection/computing.dat" ] && [ -f "$collection/alpha.dat" ] && [ ! -e "$state/.fortunes.link" ] &&
+    [ "$(find "$state" -mindepth 1 -maxdepth 1 -name '.fortunes.*' | wc -l)" -le 2 ]
+}
+
+# A run killed between making its new link and renaming it over the
+# collection leaves that link; the next run must not follow it.
+mkdir "$state/.fortunes.killed" "$state/.fortunes.new.killed"
+touch "$state/.fortunes.killed/keep" "$state/.fortunes.new.killed/partial"
+ln -s .fortunes.killed "$state/.fortunes.link"
+check "a refresh after a killed one" refresh
+check "clears what the killed run left" whole
+check "and does not switch to it" test "$(readlink "$collection")" != .fortunes.killed
+
+# The same, killed for real: mv is slowed, and each run is killed once its
+# staging folder or its new link appears; each next refresh repairs the
+# collection.
+mkdir "$work/slow"
+printf '#!/bin/sh\nsleep 0.2\nexec /bin/mv "$@"\n' >"$work/slow/mv"
+chmod +x "$work/slow/mv"
+slow_refresh() { PATH="$work/slow:$PATH" refresh; }
+for round in $(seq 6); do
+  if ((round % 2)); then mark=".fortunes.new.*"; else mark=".fortunes.link"; fi
+  PATH="$work/slow:$PATH" setsid "$build/refresh-fortunes" "$build/fortunes" "$system" "$collection" \
+    >/dev/null 2>&1 &
+  killed=$!
+  for _ in $(seq 500); do
+    compgen -G "$state/$mark" >/dev/null && break
+    sleep 0.01
+  done
+  kill -9 -- -$killed 2>/dev/null
+  wait $killed 2>/dev/null
+  check "refresh after kill $round" refresh
+  check "whole after kill $round" whole
+done
+
+# Two refreshes at once, repeatedly: both succeed, one after the other.
+for round in $(seq 4); do
+  slow_refresh >/dev/null 2>&1 &
+  other=$!
+  slow_refresh >/dev/null 2>&1
+  check "the one refresh of round $round" test $? -eq 0
+  wait $other
+  check "the other refresh of round $round" test $? -eq 0
+  check "whole after round $round" whole
+done
+
+# A failed run says so by its status and leaves the collection as it was.
+before=$(readlink "$collection")
+check "a failing import fails the refresh" test "$(KISMO_FORTUNE_INDEX=false refresh 2>/dev/null; echo $?)" -ne 0
+check "the collection is as it was" test "$(readlink "$collection")" = "$before"
+check "and whole" whole
+
 finish "fortune collection refresh"

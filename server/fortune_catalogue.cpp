@@ -38,6 +38,8 @@ std::u16string folderName(std::u16string_view sDir) {
   return sDir.empty() ? std::u16string(1, kDirectorySeparator) : std::u16string(sDir);
 }
 
+// Scans the folder at `path`, the working path with its links resolved;
+// messages name the folder as the client wrote it.
 bool scanDirectory(const CatalogueRequest& request, const std::u16string& path, FileSystem& files,
                    EventYield& events, std::vector<FortuneFileRec>& catalogue, std::u16string& sLastError) {
   std::u16string error;
@@ -59,13 +61,16 @@ bool scanDirectory(const CatalogueRequest& request, const std::u16string& path, 
   }
   if (!catalogue.empty()) return true;
   sLastError = rejectedForSize ? u"ZELNOR: No fortunes of specified size can be found!"
-                               : u"ZELNOR: No fortune data files found in " + path;
+                               : u"ZELNOR: No fortune data files found in " + workingPath(request.sDir);
   return false;
 }
 
 bool build(const CatalogueRequest& request, FileSystem& files, EventYield& events,
            std::vector<FortuneFileRec>& catalogue, std::u16string& sLastError) {
-  const std::u16string path = workingPath(request.sDir);
+  // The folder is resolved once, so that every index and text this
+  // catalogue names lies in the same folder even when the fortune directory
+  // is a link that is switched to another folder meanwhile.
+  const std::u16string path = workingPath(files.resolveLinks(workingPath(request.sDir)));
   if (!request.sUseFile.empty()) {
     if (auto named = namedDatabase(request, path, files)) {
       if (meetsWindow(*named, request.window)) {

@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "common/text.h"
+#include "common/file_system_wrapper.h"
 #include "server/fortune.h"
 #include "testing/fake_server_environment.h"
 #include "testing/fortune_database.h"
@@ -163,6 +165,68 @@ TEST(FortuneFaults, FilesChangedBetweenTheBuildAndADraw) {
     }
     EXPECT_EQ(testing::openDescriptorCount(), descriptors) << change.label;
     EXPECT_EQ(fake.files.listings, 1) << change.label;
+  }
+}
+
+// Switches a fortune collection, a link to one of two folders, to the other
+// folder whenever an index file is opened: the worst moment for a reader.
+class SwitchingFileSystem final : public FileSystemWrapper {
+ public:
+  SwitchingFileSystem(std::filesystem::path collection, std::vector<std::string> folders)
+      : FileSystemWrapper(systemFileSystem()), collection_(std::move(collection)), folders_(std::move(folders)) {
+    switchOver();
+  }
+
+  std::unique_ptr<InputFile> openRead(std::u16string_view path, std::u16string& error) override {
+    auto file = FileSystemWrapper::openRead(path, error);
+    if (path.ends_with(u".dat")) switchOver();
+    return file;
+  }
+
+ private:
+  // Points the collection at the next folder, as a refresh does: a new link
+  // renamed over the old one.
+  void switchOver() {
+    const auto link = collection_.parent_path() / ".switch";
+    std::filesystem::create_directory_symlink(folders_[next_++ % folders_.size()], link);
+    std::filesystem::rename(link, collection_);
+  }
+
+  std::filesystem::path collection_;
+  std::vector<std::string> folders_;
+  std::size_t next_ = 0;
+};
+
+TEST(FortuneFaults, ACollectionSwitchedDuringDrawsGivesWholeFortunesOfOneFolder) {
+  // The second folder's texts are longer, so that an offset of the first
+  // folder's index falls inside one of its fortunes.
+  const std::vector<std::string> first = {"Alpha.", "Alpha two."};
+  const std::vector<std::string> second = {"Bravo, a fortune longer than any of the first folder.",
+                                           "Bravo two, also long enough to be cut in the middle."};
+  testing::TempDir dir;
+  testing::makeDatabase(dir, "first/db", first);
+  testing::makeDatabase(dir, "second/db", second);
+  SwitchingFileSystem files(dir.path() / "collection", {dir.file("first"), dir.file("second")});
+  testing::ScriptedRandom random;
+  testing::CallbackYield events;
+  for (const std::u16string useFile : {u"", u"db"}) {
+    Fortune fortune({files, random, events});
+    fortune.put_sFortuneDir(u16(dir.file("collection")));
+    fortune.put_sUseFortuneFile(useFile);
+    std::set<std::u16string> drawn;
+    for (int draw = 0; draw < 20; ++draw) {
+      const auto result = drawOnce(fortune);
+      ASSERT_EQ(result.error, u"");
+      drawn.insert(result.text);
+    }
+    // Every draw reads the folder the catalogue was built from.
+    const auto& folder = drawn.contains(testing::normalised(first[0])) || drawn.contains(testing::normalised(first[1]))
+                             ? first
+                             : second;
+    for (const auto& text : drawn) {
+      EXPECT_TRUE(text == testing::normalised(folder[0]) || text == testing::normalised(folder[1]))
+          << encodeUtf8(text);
+    }
   }
 }
 

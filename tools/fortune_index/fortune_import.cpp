@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "common/text.h"
+#include "tools/fortune_index/import_record.h"
 #include "tools/fortune_index/index_encoding.h"
 #include "tools/fortune_index/index_file.h"
 
@@ -18,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kRecordName = ".kismo-imports";
+// The most of a record that is read: far more than the lines of the
+// largest collection take.
+constexpr std::size_t kLargestRecord = std::size_t{16} << 20;
 
 // A database found in the source: its text's path below the source folder.
 struct SourceDatabase {
@@ -44,29 +45,31 @@ bool holdsControlCharacter(const std::string& name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
 }
 
-bool isLink(const fs::path& path) {
+fs::file_status statusOf(const fs::path& path) {
   std::error_code ignored;
-  return fs::is_symlink(fs::symlink_status(path, ignored));
+  return fs::symlink_status(path, ignored);
 }
 
-bool occupied(const fs::path& path) {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(path, ignored));
+// `inner` is `outer` or lies below it.
+bool within(const fs::path& inner, const fs::path& outer) {
+  const auto [stop, rest] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return stop == outer.end();
 }
 
-// The record of earlier imports: a line "NAME<TAB>SOURCE" per database.
-using ImportRecord = std::map<std::string, std::string>;
-
-ImportRecord readRecord(FileSystem& files, const fs::path& destination) {
-  ImportRecord record;
-  const auto text = files.readWholeFile(decodePath((destination / kRecordName).string()));
-  if (!text) return record;
-  std::istringstream lines(*text);
-  for (std::string line; std::getline(lines, line);) {
-    const auto tab = line.find('\t');
-    if (tab != std::string::npos && tab > 0) record[line.substr(0, tab)] = line.substr(tab + 1);
+// The fingerprint of a regular file's contents; nothing when it cannot be
+// read.
+std::optional<Fingerprint> fingerprintFile(FileSystem& files, const fs::path& path) {
+  std::u16string why;
+  auto file = files.openRead(decodePath(path.string()), why);
+  if (!file) return std::nullopt;
+  Fingerprint print;
+  char buffer[65536];
+  for (;;) {
+    const auto count = file->read(buffer, sizeof buffer);
+    if (count < 0) return std::nullopt;
+    if (count == 0) return print;
+    print.add(std::string_view(buffer, static_cast<std::size_t>(count)));
   }
-  return record;
 }
 
 class Importer {
@@ -80,14 +83,8 @@ class Importer {
     std::string error;
     std::vector<SourceDatabase> databases;
     if (!findDatabases(databases, error)) return failure("cannot list " + source_.string() + ": " + error);
-    std::error_code code;
-    fs::create_directories(destination_, code);
-    if (code) return failure("cannot create " + destination_.string() + ": " + code.message());
-    if (fs::equivalent(source_, destination_, code)) {
-      return failure(source_.string() + " and " + destination_.string() + " are the same directory");
-    }
-    record_ = readRecord(files_, destination_);
     bool allWell = true;
+    if (!openDestination() || !readRecord(allWell)) return false;
     std::set<std::string> present;
     for (const auto& database : databases) {
       present.insert(database.flatName);
@@ -104,6 +101,35 @@ class Importer {
   }
 
  private:
+  // Makes the destination folder when needed and settles where it is: a
+  // symbolic link there is followed only where a save would follow it, so
+  // a link another user planted in a shared folder does not lead the
+  // import into a folder of the caller's choosing. The destination may not
+  // be the source, nor, when subfolders are imported, lie in it.
+  bool openDestination() {
+    std::u16string why;
+    const auto folder = files_.writeDestination(decodePath(destination_.string()), why);
+    if (!folder) return failure("cannot import into " + destination_.string() + ": " + encodeUtf8(why));
+    folder_ = encodePath(*folder);
+    std::error_code code;
+    fs::create_directories(folder_, code);
+    if (code) return failure("cannot create " + destination_.string() + ": " + code.message());
+    if (!fs::is_directory(statusOf(folder_))) {
+      return failure("cannot import into " + destination_.string() + ": not a folder");
+    }
+    const auto source = fs::canonical(source_, code);
+    const auto destination = fs::canonical(folder_, code);
+    if (code) return failure("cannot import into " + destination_.string() + ": " + code.message());
+    if (source == destination) {
+      return failure(source_.string() + " and " + destination_.string() + " are the same directory");
+    }
+    if (options_.recursive && within(destination, source)) {
+      return failure(destination_.string() + " lies inside " + source_.string() +
+                     ", whose subfolders are imported: the import would take in its own copies");
+    }
+    return true;
+  }
+
   // Every "NAME.dat" of the source folder, and of its subfolders when
   // recursive, in the order of their paths.
   bool findDatabases(std::vector<SourceDatabase>& databases, std::string& error) {
@@ -160,96 +186,205 @@ class Importer {
     const auto header = readHeader(files_, text.string() + ".dat");
     if (!header) return skip(shown + ".dat", "not a fortune index (no complete header)");
 
-    const fs::path target = destination_ / database.flatName;
-    const auto earlier = record_.find(database.flatName);
-    if (earlier != record_.end() && earlier->second != source_.string()) {
-      return skip(shown, "the name is taken by the import from " + earlier->second);
+    const std::string& name = database.flatName;
+    const auto earlier = record_.find(name);
+    if (earlier != record_.end() && earlier->second.source != source_.string()) {
+      return skip(shown, "the name is taken by the import from " + earlier->second.source);
     }
-    if (earlier == record_.end() && occupied(target) && !isLink(target)) {
-      return failure(target.string() + " exists and was not imported; left alone");
-    }
-
     std::string error;
-    const auto index = copyWithIndex(text, target, *header, error);
-    if (!index) return failure(error);
-    record_[database.flatName] = source_.string();
+    auto copy = stageCopy(text, name, *header, error);
+    if (!copy) return failure(error);
+    const ImportedDatabase* recorded = earlier == record_.end() ? nullptr : &earlier->second;
+    const bool textIsOurs = mayReplace(placeOf(name), recorded, recorded ? recorded->text : std::nullopt,
+                                       copy->record.text);
+    if (!textIsOurs || !mayReplace(placeOf(name + ".dat"), recorded, recorded ? recorded->index : std::nullopt,
+                                   copy->record.index)) {
+      if (!recorded) return failure(shownPath(name).string() + " exists and was not imported; left alone");
+      record_.erase(earlier);
+      return failure(shownPath(name).string() + " was changed after it was imported; kept as it is (remove it" +
+                     " and its index to import it again)");
+    }
+    if (!storeCopy(*copy, name, error)) return failure(error);
+    record_[name] = copy->record;
 
     ++imported_;
-    fortunes_ += index->count();
+    fortunes_ += copy->index.count();
     if (!options_.silent) {
-      out_ << database.flatName << ": " << index->count() << " fortunes, delimiter "
-           << describeDelimiter(index->delimiter) << (index->flags ? ", rotated" : "")
+      out_ << name << ": " << copy->index.count() << " fortunes, delimiter "
+           << describeDelimiter(copy->index.delimiter) << (copy->index.flags ? ", rotated" : "")
            << " (from a version " << header->version << " index)\n";
     }
     return true;
   }
 
-  // Copies the text beside its place under a hidden name, indexes that copy
-  // (so the index fits the copy even when the source changes meanwhile),
-  // then renames the copy into place and writes the index.
-  std::optional<FortuneIndex> copyWithIndex(const fs::path& text, const fs::path& target,
-                                            const IndexHeader& header, std::string& error) {
-    const auto bytes = files_.readWholeFile(decodePath(text.string()));
-    if (!bytes) {
-      error = "cannot read " + text.string();
-      return std::nullopt;
-    }
-    const fs::path staged = destination_ / (".import-" + target.filename().string());
-    if (!writeWhole(staged, *bytes, error)) return std::nullopt;
-    auto index = indexTextFile(files_, staged.string(), header.delimiter, error);
-    std::error_code code;
-    if (index) {
-      index->flags = header.flags & kRotatedFlag;
-      fs::rename(staged, target, code);
-      if (code) error = "cannot rename " + staged.string() + ": " + code.message();
-    }
-    if (!index || code) {
-      fs::remove(staged, code);
-      return std::nullopt;
-    }
-    if (!writeIndexFile(files_, *index, target.string() + ".dat", error)) return std::nullopt;
-    return index;
+  // Whether the import may put new contents at `path`: nothing is there, or
+  // a regular file that holds what the import wrote (`written`, from the
+  // record) or what it would write now (`now`; replacing that loses
+  // nothing, and it is what an interrupted import leaves). A symbolic link
+  // is taken only where the record says nothing of what was written there:
+  // imports of earlier versions linked texts instead of copying them.
+  bool mayReplace(const fs::path& path, const ImportedDatabase* recorded, const std::optional<Fingerprint>& written,
+                  const std::optional<Fingerprint>& now) {
+    const auto status = statusOf(path);
+    if (!fs::exists(status)) return true;
+    if (fs::is_symlink(status)) return !written;
+    const auto present = contentsOf(path);
+    return present && (present == now || (recorded && present == written));
   }
 
-  // Removes the copies of this source's databases that are no longer there.
+  // The fingerprint of the regular file at `path`, never through a link.
+  std::optional<Fingerprint> contentsOf(const fs::path& path) {
+    if (!fs::is_regular_file(statusOf(path))) return std::nullopt;
+    return fingerprintFile(files_, path);
+  }
+
+  // A database's new copy, written aside, and its index.
+  struct StagedCopy {
+    std::unique_ptr<OutputFile> text;
+    FortuneIndex index;
+    ImportedDatabase record;  // what the copy and its index hold
+  };
+
+  // Copies the text beside its place in pieces, indexing the very bytes it
+  // writes, so that the index fits the copy even when the source changes
+  // meanwhile. A text larger than an index can describe is refused before
+  // anything is copied.
+  std::optional<StagedCopy> stageCopy(const fs::path& text, const std::string& name, const IndexHeader& header,
+                                      std::string& error) {
+    std::error_code code;
+    const auto size = fs::file_size(text, code);
+    if (!code && size > kLargestTextSize) {
+      error = tooLargeMessage(text.string());
+      return std::nullopt;
+    }
+    std::u16string why;
+    const auto input = files_.openRead(decodePath(text.string()), why);
+    if (!input) {
+      error = "cannot read " + text.string() + ": " + encodeUtf8(why);
+      return std::nullopt;
+    }
+    StagedCopy copy;
+    copy.text = files_.openWrite(decodePath(placeOf(name).string()), WriteTarget::fileInsteadOfLink, why);
+    if (!copy.text) {
+      error = "cannot write " + shownPath(name).string() + ": " + encodeUtf8(why);
+      return std::nullopt;
+    }
+    Fingerprint& textPrint = copy.record.text.emplace();
+    auto index = indexText(*input, text.string(), header.delimiter, error,
+                           [&](std::string_view piece, std::string& failure) {
+                             textPrint.add(piece);
+                             if (copy.text->write(piece)) return true;
+                             failure = "cannot write " + shownPath(name).string() + ": " +
+                                       encodeUtf8(copy.text->error());
+                             return false;
+                           });
+    if (!index) return std::nullopt;
+    index->flags = header.flags & kRotatedFlag;
+    copy.record.source = source_.string();
+    copy.record.index = fingerprintOf(encodeIndex(*index));
+    copy.index = std::move(*index);
+    return copy;
+  }
+
+  // Puts the staged copy in its place, then its index, each replacing the
+  // old file only once it is complete. Files that already hold the same
+  // bytes are left as they are. The disk is waited for once, before the
+  // record is written, rather than for each file.
+  bool storeCopy(StagedCopy& copy, const std::string& name, std::string& error) {
+    const bool sameText = contentsOf(placeOf(name)) == copy.record.text;
+    if (!sameText && !copy.text->closeUnflushed()) {
+      error = "cannot write " + shownPath(name).string() + ": " + encodeUtf8(copy.text->error());
+      return false;
+    }
+    copy.text.reset();
+    if (sameText && contentsOf(placeOf(name + ".dat")) == copy.record.index) return true;
+    return writeIndexFile(files_, copy.index, placeOf(name + ".dat").string(), error, Flush::later);
+  }
+
+  // Whether the files of `name` still hold what the import wrote, so that
+  // they may be removed; a missing file counts as such, and so does a
+  // symbolic link where an import of an earlier version recorded nothing.
+  bool stillAsImported(const std::string& name, const ImportedDatabase& imported) {
+    return mayReplace(placeOf(name), &imported, imported.text, std::nullopt) &&
+           mayReplace(placeOf(name + ".dat"), &imported, imported.index, std::nullopt);
+  }
+
+  // Removes the copies of this source's databases that are no longer there,
+  // unless they were changed since.
   bool removeVanished(const std::set<std::string>& present) {
     bool allWell = true;
     for (auto entry = record_.begin(); entry != record_.end();) {
-      if (entry->second != source_.string() || present.contains(entry->first)) {
+      const auto& [name, imported] = *entry;
+      if (imported.source != source_.string() || present.contains(name)) {
         ++entry;
         continue;
       }
+      if (!stillAsImported(name, imported)) {
+        allWell = failure(shownPath(name).string() + " was changed after it was imported; kept, though " +
+                          "its database is gone from the source");
+        entry = record_.erase(entry);
+        continue;
+      }
       std::error_code code;
-      const fs::path target = destination_ / entry->first;
-      fs::remove(target.string() + ".dat", code);  // the index first: no reader finds a text without it
-      if (!code) fs::remove(target, code);
+      fs::remove(placeOf(name + ".dat"), code);  // the index first: no reader finds a text without it
+      if (!code) fs::remove(placeOf(name), code);
       if (code) {
-        allWell = failure("cannot remove " + target.string() + ": " + code.message());
+        allWell = failure("cannot remove " + shownPath(name).string() + ": " + code.message());
         ++entry;
         continue;
       }
       ++removed_;
-      if (!options_.silent) out_ << "removed " << entry->first << ": gone from the source\n";
+      if (!options_.silent) out_ << "removed " << name << ": gone from the source\n";
       entry = record_.erase(entry);
     }
     return allWell;
   }
 
-  bool writeRecord() {
+  // Reads the record of earlier imports; false when it cannot be read, and
+  // then nothing is imported. Lines it cannot obey (a name that is not a
+  // plain file name of the destination) are reported, which clears
+  // `allWell`, and dropped, so nothing outside the destination is ever
+  // touched on their account.
+  bool readRecord(bool& allWell) {
+    const fs::path path = placeOf(kRecordName);
+    if (!fs::exists(statusOf(path))) return true;
+    std::u16string why;
+    auto file = files_.isOrdinaryFile(decodePath(path.string())) ? files_.openRead(decodePath(path.string()), why)
+                                                                 : nullptr;
+    if (!file) return failure("cannot read " + shownPath(kRecordName).string() + ": " +
+                              (why.empty() ? "not an ordinary file" : encodeUtf8(why)));
     std::string text;
-    for (const auto& [name, source] : record_) text += name + "\t" + source + "\n";
-    std::string error;
-    return writeWhole(destination_ / kRecordName, text, error) || failure(error);
+    char buffer[65536];
+    for (std::ptrdiff_t count; (count = file->read(buffer, sizeof buffer)) != 0;) {
+      if (count < 0) return failure("cannot read " + shownPath(kRecordName).string() + ": " + encodeUtf8(file->error()));
+      text.append(buffer, static_cast<std::size_t>(count));
+      if (text.size() > kLargestRecord) {
+        return failure(shownPath(kRecordName).string() + " is larger than " + std::to_string(kLargestRecord) +
+                       " bytes; not read");
+      }
+    }
+    std::vector<std::string> rejected;
+    record_ = parseRecord(text, rejected);
+    for (const auto& line : rejected) allWell = failure(shownPath(kRecordName).string() + ": " + line + "; ignored");
+    return true;
   }
 
-  // Replaces the file at `path` with `bytes`, whole or not at all.
-  bool writeWhole(const fs::path& path, std::string_view bytes, std::string& error) {
+  // Writes the record once every copy it names is on the disk.
+  bool writeRecord() {
     std::u16string why;
-    const auto file = files_.openWrite(decodePath(path.string()), WriteTarget::file, why);
-    if (file && file->write(bytes) && file->close()) return true;
-    error = "cannot write " + path.string() + ": " + encodeUtf8(file ? file->error() : why);
-    return false;
+    if (!files_.flush(decodePath(folder_.string()), why)) {
+      return failure("cannot flush " + destination_.string() + " to the disk: " + encodeUtf8(why));
+    }
+    const auto path = placeOf(kRecordName);
+    const auto file = files_.openWrite(decodePath(path.string()), WriteTarget::fileInsteadOfLink, why);
+    if (file && file->write(formatRecord(record_)) && file->close()) return true;
+    return failure("cannot write " + shownPath(kRecordName).string() + ": " +
+                   encodeUtf8(file ? file->error() : why));
   }
+
+  // A file of the destination: where it is, and how messages name it.
+  fs::path placeOf(const std::string& name) const { return folder_ / name; }
+  fs::path shownPath(const std::string& name) const { return destination_ / name; }
 
   bool skip(const std::string& name, const std::string& why) {
     ++skipped_;
@@ -265,6 +400,7 @@ class Importer {
   FileSystem& files_;
   const fs::path source_;
   const fs::path destination_;
+  fs::path folder_;  // the destination with a link at its end followed
   const ImportOptions options_;
   std::ostream& out_;
   std::ostream& errors_;

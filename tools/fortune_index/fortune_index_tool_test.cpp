@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -303,9 +305,170 @@ TEST(FortuneIndexImport, LeavesOtherFilesAloneAndRefusesItsOwnSource) {
   EXPECT_NE(result.output.find("same directory"), std::string::npos) << result.output;
   EXPECT_EQ(readFile(folder.source + "/plain.dat"), sourceIndex);
 
+  // With subfolders, a destination inside the source would take in its own
+  // copies at every run.
+  result = run(folder.dir, tool() + " --import -r " + folder.source + " " + folder.source + "/copies");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("lies inside"), std::string::npos) << result.output;
+  EXPECT_FALSE(fs::exists(folder.source + "/copies/plain"));
+
   result = run(folder.dir, tool() + " --import " + folder.dir.file("missing") + " " + folder.dest);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.output.find("cannot list"), std::string::npos) << result.output;
+}
+
+TEST(FortuneIndexImport, TouchesNothingOutsideItsDestinationWhateverItsRecordSays) {
+  if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
+  const struct {
+    const char* layout;
+    std::string first;  // the record's first line
+    std::string fields;  // what stands between a name and its source
+  } records[] = {
+      {"an earlier version's", "", "\t"},
+      {"this version's", "kismo-imports 2\n", "\t1\t0000000000000001\t2\t0000000000000002\t"},
+  };
+  for (const auto& record : records) {
+    SCOPED_TRACE(record.layout);
+    SourceFolder folder;
+    const auto outside = folder.dir.write("outside", "precious");
+    const auto absolute = folder.dir.write("elsewhere/absolute", "precious");
+    const auto below = folder.dir.write("dest/sub/below", "precious");
+    std::string text = record.first;
+    for (const std::string& name : {std::string("../outside"), absolute, std::string("sub/below"),
+                                    std::string(".."), std::string(".kismo-imports")}) {
+      text += name + record.fields + folder.source + "\n";
+    }
+    folder.dir.write("dest/.kismo-imports", text);
+    const CommandResult result = run(folder.dir, tool() + " --import -s " + folder.source + " " + folder.dest);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("names \"../outside\", which is not a plain file name"), std::string::npos)
+        << result.output;
+    for (const auto& kept : {outside, absolute, below}) EXPECT_EQ(readFile(kept), "precious") << kept;
+    EXPECT_TRUE(fs::is_directory(folder.dest));
+    EXPECT_TRUE(fs::exists(folder.dest + "/plain.dat")) << "the databases are imported all the same";
+  }
+
+  // A record beyond any real one's size is not read, and nothing is done.
+  SourceFolder folder;
+  fs::create_directories(folder.dest);
+  {
+    std::ofstream(folder.dest + "/.kismo-imports") << "../x\t" << folder.source << "\n";
+  }
+  fs::resize_file(folder.dest + "/.kismo-imports", std::uintmax_t{17} << 20);
+  const CommandResult result = run(folder.dir, tool() + " --import -s " + folder.source + " " + folder.dest);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("is larger than"), std::string::npos) << result.output;
+  EXPECT_FALSE(fs::exists(folder.dest + "/plain"));
+}
+
+TEST(FortuneIndexImport, KeepsCopiesTheUserChanged) {
+  if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
+  SourceFolder folder;
+  const std::string import = tool() + " --import -s " + folder.source + " " + folder.dest;
+  ASSERT_EQ(run(folder.dir, import).status, 0);
+
+  // The user edits both copies; the source changes one and drops the other.
+  const std::string mine = "My own.\n%\nEdited.\n";
+  folder.dir.write("dest/plain", mine);
+  folder.dir.write("dest/rotated", mine);
+  folder.dir.write("source/plain", "New.\n%\nText.\n");
+  run(folder.dir, strfile() + " -s " + folder.source + "/plain");
+  fs::remove(folder.source + "/rotated");
+  fs::remove(folder.source + "/rotated.dat");
+  CommandResult result = run(folder.dir, import);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find(folder.dest + "/plain was changed after it was imported; kept"), std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find(folder.dest + "/rotated was changed after it was imported; kept, though"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(readFile(folder.dest + "/plain"), mine);
+  EXPECT_EQ(readFile(folder.dest + "/rotated"), mine);
+  EXPECT_TRUE(fs::exists(folder.dest + "/rotated.dat"));
+
+  // They are the user's from now on; removed, the database comes back.
+  result = run(folder.dir, import);
+  EXPECT_NE(result.output.find("plain exists and was not imported; left alone"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(readFile(folder.dest + "/plain"), mine);
+  fs::remove(folder.dest + "/plain");
+  fs::remove(folder.dest + "/plain.dat");
+  result = run(folder.dir, import);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(readFile(folder.dest + "/plain"), readFile(folder.source + "/plain"));
+
+  // A copy that already holds the source's new text is what an interrupted
+  // import leaves: it is the import's, not the user's.
+  folder.dir.write("source/plain", "Newer.\n%\nStill newer.\n");
+  run(folder.dir, strfile() + " -s " + folder.source + "/plain");
+  fs::copy_file(folder.source + "/plain", folder.dest + "/plain", fs::copy_options::overwrite_existing);
+  result = run(folder.dir, import);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(afterVersion(readFile(folder.dest + "/plain.dat")), afterVersion(readFile(folder.source + "/plain.dat")));
+}
+
+TEST(FortuneIndexImport, RefusesADestinationLinkAnotherUserPlantedInASharedFolder) {
+  if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user can only be planted by root";
+  SourceFolder folder;
+  const auto shared = folder.dir.path() / "shared";
+  const auto victim = folder.dir.path() / "victim";
+  fs::create_directories(shared);
+  fs::create_directories(victim);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  const auto planted = (shared / "fortunes").string();
+  fs::create_directory_symlink(victim, planted);
+  ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+  CommandResult result = run(folder.dir, tool() + " --import -s " + folder.source + " " + planted);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find("not followed"), std::string::npos) << result.output;
+  EXPECT_TRUE(fs::is_empty(victim));
+
+  // The user's own link there is followed.
+  const auto own = (shared / "mine").string();
+  fs::create_directory_symlink(victim, own);
+  result = run(folder.dir, tool() + " --import -s " + folder.source + " " + own);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(fs::exists(victim / "plain.dat"));
+}
+
+TEST(FortuneIndexImport, RefusesATextTooLargeForAnIndexBeforeCopyingIt) {
+  if (strfile().empty()) GTEST_SKIP() << "strfile is not installed";
+  SourceFolder folder;
+  const auto huge = folder.dir.write("source/huge", "One.\n%\nTwo.\n");
+  run(folder.dir, strfile() + " -s " + huge);
+  fs::resize_file(huge, std::uintmax_t{3} << 30);  // sparse: it costs no disk
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string memoryLimit;  // the sanitizer reserves more address space than any limit allows
+#else
+  const std::string memoryLimit = "ulimit -v 1000000; ";
+#endif
+  const CommandResult result =
+      run(folder.dir, memoryLimit + tool() + " --import -s " + folder.source + " " + folder.dest);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.output.find(huge + " is too large"), std::string::npos) << result.output;
+  EXPECT_EQ(namesIn(folder.dest),
+            (std::vector<std::string>{".kismo-imports", "plain", "plain.dat", "rotated", "rotated.dat"}));
+}
+
+TEST(FortuneIndexImport, ListsItsDestinationOnceWhateverTheNumberOfDatabases) {
+  if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+  TempDir dir;
+  const auto first = dir.write("source/db0", "One.\n%\nTwo.\n");
+  ASSERT_EQ(run(dir, tool() + " -s " + first).status, 0);
+  constexpr int kDatabases = 150;
+  for (int i = 1; i < kDatabases; ++i) {
+    fs::copy_file(first, dir.file("source/db" + std::to_string(i)));
+    fs::copy_file(first + ".dat", dir.file("source/db" + std::to_string(i) + ".dat"));
+  }
+  const auto trace = dir.file("trace");
+  const CommandResult result = run(dir, "/usr/bin/strace -f -qq -e trace=getdents64 -o " + trace + " " + tool() +
+                                            " --import -s " + dir.file("source") + " " + dir.file("dest"));
+  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(namesIn(dir.file("dest")).size(), 2u * kDatabases + 1);
+  const auto listed = readFile(trace);
+  const auto reads = std::count(listed.begin(), listed.end(), '\n');
+  EXPECT_LT(reads, 40) << "directory reads for " << kDatabases << " databases";
 }
 
 }  // namespace

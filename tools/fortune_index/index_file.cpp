@@ -11,6 +11,11 @@ std::string describeDelimiter(char delimiter) {
   return "byte " + std::to_string(byte);
 }
 
+std::string tooLargeMessage(const std::string& textPath) {
+  return textPath + " is too large: an index reaches " + std::to_string(kLargestTextSize) +
+         " bytes of text at most";
+}
+
 std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& textPath,
                                           char delimiter, std::string& error) {
   const std::u16string path = decodePath(textPath);
@@ -20,20 +25,26 @@ std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& 
     error = "cannot read " + textPath + ": " + (why.empty() ? "not an ordinary file" : encodeUtf8(why));
     return std::nullopt;
   }
+  return indexText(*text, textPath, delimiter, error);
+}
+
+std::optional<FortuneIndex> indexText(InputFile& text, const std::string& textPath, char delimiter,
+                                      std::string& error, const TextPieceSink& sink) {
   IndexBuilder builder(delimiter);
   char buffer[65536];
   for (;;) {
-    const auto count = text->read(buffer, sizeof buffer);
+    const auto count = text.read(buffer, sizeof buffer);
     if (count < 0) {
-      error = "cannot read " + textPath + ": " + encodeUtf8(text->error());
+      error = "cannot read " + textPath + ": " + encodeUtf8(text.error());
       return std::nullopt;
     }
     if (count == 0) break;
-    if (!builder.add(std::string_view(buffer, static_cast<std::size_t>(count)))) {
-      error = textPath + " is too large: an index reaches " + std::to_string(kLargestTextSize) +
-              " bytes of text at most";
+    const std::string_view piece(buffer, static_cast<std::size_t>(count));
+    if (!builder.add(piece)) {
+      error = tooLargeMessage(textPath);
       return std::nullopt;
     }
+    if (sink && !sink(piece, error)) return std::nullopt;
   }
   if (builder.textSize() == 0) {
     error = textPath + " is empty";
@@ -53,10 +64,12 @@ std::optional<FortuneIndex> indexTextFile(FileSystem& files, const std::string& 
 }
 
 bool writeIndexFile(FileSystem& files, const FortuneIndex& index, const std::string& datPath,
-                    std::string& error) {
+                    std::string& error, Flush flush) {
   std::u16string why;
   auto file = files.openWrite(decodePath(datPath), WriteTarget::fileInsteadOfLink, why);
-  if (file && file->write(encodeIndex(index)) && file->close()) return true;
+  if (file && file->write(encodeIndex(index)) && (flush == Flush::now ? file->close() : file->closeUnflushed())) {
+    return true;
+  }
   error = "cannot write " + datPath + ": " + encodeUtf8(file ? file->error() : why);
   return false;
 }
