@@ -196,7 +196,14 @@ class FileSystem {
 
   // The status of what is at `path`, after following symbolic links;
   // nothing when nothing is there or it cannot be reached, with `error`.
-  virtual std::optional<FileStatus> status(std::u16string_view path, std::u16string& error) = 0;
+  // (The defaults of this and the calls below serve a file system that
+  // records no owners or modes, such as the Windows one: it knows ordinary
+  // files only, makes no folders and opens nothing by inspection.)
+  virtual std::optional<FileStatus> status(std::u16string_view path, std::u16string& error) {
+    if (isOrdinaryFile(path)) return FileStatus{FileKind::ordinary};
+    error = u"No such file";
+    return std::nullopt;
+  }
 
   // Whether anything is at `path`, after following symbolic links.
   bool exists(std::u16string_view path);
@@ -204,13 +211,20 @@ class FileSystem {
   // Makes the folder `path` and every missing folder above it (0777 less
   // the umask). True when `path` is a folder afterwards; else `error` says
   // why not.
-  virtual bool createFolders(std::u16string_view path, std::u16string& error) = 0;
+  virtual bool createFolders(std::u16string_view path, std::u16string& error) {
+    (void)path;
+    error = u"Folders cannot be made here";
+    return false;
+  }
 
   // Whether the process may add and replace files in the folder `path`.
-  virtual bool mayWriteInto(std::u16string_view folder) = 0;
+  virtual bool mayWriteInto(std::u16string_view folder) {
+    (void)folder;
+    return false;
+  }
 
   // The user the process acts as.
-  virtual FileUser user() = 0;
+  virtual FileUser user() { return {}; }
 
   // Opens the ordinary file at `path` for reading, walking to it one step at
   // a time from the root folder and following each symbolic link by hand.
@@ -222,7 +236,11 @@ class FileSystem {
   // is objected to (`error` is then the objection) or the end is not an
   // ordinary file.
   virtual std::unique_ptr<InputFile> openInspected(std::u16string_view path, const PathInspector& inspect,
-                                                   std::u16string& error) = 0;
+                                                   std::u16string& error) {
+    (void)inspect;
+    error = std::u16string(path) + u": the way to it cannot be inspected here";
+    return nullptr;
+  }
 
   // Reads a whole ordinary file of at most `limit` bytes (a larger one is
   // not read past the limit). Nothing when it is missing, unreadable or

@@ -93,50 +93,50 @@ class FakeFortune final : public _Fortune {
     std::int16_t length;  // what iFortuneLen reports
   };
 
-  abi::HRESULT QueryInterface(const abi::GUID*, void**) override { return abi::E_NOINTERFACE; }
-  std::uint32_t AddRef() override { return 2; }
-  std::uint32_t Release() override {
+  abi::HRESULT KISMO_CALL QueryInterface(const abi::GUID*, void**) override { return abi::E_NOINTERFACE; }
+             std::uint32_t KISMO_CALL AddRef() override { return 2; }
+             std::uint32_t KISMO_CALL Release() override {
     log.push_back("Release");
     return 1;
   }
-  abi::HRESULT GetTypeInfoCount(std::uint32_t*) override { return abi::E_NOTIMPL; }
-  abi::HRESULT GetTypeInfo(std::uint32_t, std::uint32_t, void**) override { return abi::E_NOTIMPL; }
-  abi::HRESULT GetIDsOfNames(const abi::GUID*, char16_t**, std::uint32_t, std::uint32_t,
-                             std::int32_t*) override {
+  abi::HRESULT KISMO_CALL GetTypeInfoCount(std::uint32_t*) override { return abi::E_NOTIMPL; }
+             abi::HRESULT KISMO_CALL GetTypeInfo(std::uint32_t, std::uint32_t, void**) override { return abi::E_NOTIMPL; }
+             abi::HRESULT KISMO_CALL GetIDsOfNames(const abi::GUID*, char16_t**, std::uint32_t, std::uint32_t,
+                                        std::int32_t*) override {
     return abi::E_NOTIMPL;
   }
-  abi::HRESULT Invoke(std::int32_t, const abi::GUID*, std::uint32_t, std::uint16_t,
-                      abi::DISPPARAMS*, abi::VARIANT*, abi::EXCEPINFO*, std::uint32_t*) override {
+  abi::HRESULT KISMO_CALL Invoke(std::int32_t, const abi::GUID*, std::uint32_t, std::uint16_t,
+                                 abi::DISPPARAMS*, abi::VARIANT*, abi::EXCEPINFO*, std::uint32_t*) override {
     return abi::E_NOTIMPL;
   }
 
-  abi::HRESULT get_iFortuneLen(std::int16_t* value) override {
+  abi::HRESULT KISMO_CALL get_iFortuneLen(std::int16_t* value) override {
     log.push_back("iFortuneLen");
     *value = current_.length;
     return abi::S_OK;
   }
-  abi::HRESULT put_iLimitLength(std::int32_t value) override {
+  abi::HRESULT KISMO_CALL put_iLimitLength(std::int32_t value) override {
     log.push_back("iLimitLength=" + std::to_string(value));
     return abi::S_OK;
   }
-  abi::HRESULT get_sFortune(abi::BSTR* value) override {
+  abi::HRESULT KISMO_CALL get_sFortune(abi::BSTR* value) override {
     log.push_back("sFortune");
     current_ = draws.empty() ? Draw{u"", 0} : draws.front();
     if (!draws.empty()) draws.pop_front();
     *value = hosting::allocBstr(current_.text);
     return abi::S_OK;
   }
-  abi::HRESULT put_sFortuneDir(abi::BSTR value) override { return put("sFortuneDir", value); }
-  abi::HRESULT get_LastError(abi::BSTR* value) override {
+  abi::HRESULT KISMO_CALL put_sFortuneDir(abi::BSTR value) override { return put("sFortuneDir", value); }
+             abi::HRESULT KISMO_CALL get_LastError(abi::BSTR* value) override {
     log.push_back("LastError");
     *value = hosting::allocBstr(lastError);
     return abi::S_OK;
   }
-  abi::HRESULT put_sPreferedLength(abi::BSTR value) override { return put("sPreferedLength", value); }
-  abi::HRESULT put_sUseFortuneFile(abi::BSTR value) override { return put("sUseFortuneFile", value); }
+  abi::HRESULT KISMO_CALL put_sPreferedLength(abi::BSTR value) override { return put("sPreferedLength", value); }
+             abi::HRESULT KISMO_CALL put_sUseFortuneFile(abi::BSTR value) override { return put("sUseFortuneFile", value); }
 
-  // Queues a fortune that draws well.
-  void queue(std::u16string text) {
+             // Queues a fortune that draws well.
+             void queue(std::u16string text) {
     const auto length = static_cast<std::int16_t>(text.size());
     draws.push_back({std::move(text), length});
   }

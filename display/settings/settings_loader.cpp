@@ -1,11 +1,13 @@
 #include "display/settings/settings_loader.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "common/file_system.h"
 #include "common/ini_document.h"
+#include "common/path_separator.h"
 #include "display/settings/command_line.h"
 #include "display/settings/path_expansion.h"
 #include "display/settings/setting_checks.h"
@@ -108,8 +110,8 @@ void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
   const auto& program = environment.program;
   std::vector<std::u16string> candidates;
   if (const auto named = findIniOption(environment.arguments)) {
-    candidates.push_back(named->find(u'/') == std::u16string::npos ? pathInDirectory(program.directory, *named)
-                                                                 : *named);
+    const bool inProgramDirectory = std::none_of(named->begin(), named->end(), isDirectorySeparator);
+    candidates.push_back(inProgramDirectory ? pathInDirectory(program.directory, *named) : *named);
   } else {
     candidates = iniFileCandidates(environment.files, program, environment.folders);
   }

@@ -1,0 +1,56 @@
+#include "display/settings/windows_profile_reader.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace kismo {
+namespace {
+
+std::string toCodePage(std::u16string_view text) {
+  if (text.empty()) return {};
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int length = static_cast<int>(text.size());
+  const int size = ::WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide, length, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+std::u16string fromCodePage(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int length = static_cast<int>(bytes.size());
+  const int size = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+  std::u16string text(static_cast<std::size_t>(size), u'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(text.data()), size);
+  return text;
+}
+
+class SystemProfileReader final : public ProfileReader {
+ public:
+  std::optional<std::u16string> readValue(std::u16string_view path, std::u16string_view section,
+                                          std::u16string_view key) override {
+    // A default no INI text can hold tells a missing key from an empty one.
+    static constexpr char kMissing[] = "\x01\x02missing\x02\x01";
+    const std::string file = toCodePage(path);
+    const std::string sectionName = toCodePage(section);
+    const std::string keyName = toCodePage(key);
+    // The longest value the profile functions hand out.
+    std::vector<char> buffer(32768);
+    const DWORD length = ::GetPrivateProfileStringA(sectionName.c_str(), keyName.c_str(), kMissing, buffer.data(),
+                                                    static_cast<DWORD>(buffer.size()), file.c_str());
+    const std::string_view value(buffer.data(), length);
+    if (value == kMissing) return std::nullopt;
+    return fromCodePage(value);
+  }
+};
+
+}  // namespace
+
+ProfileReader& systemProfileReader() {
+  static SystemProfileReader reader;
+  return reader;
+}
+
+}  // namespace kismo
