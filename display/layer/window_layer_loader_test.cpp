@@ -31,7 +31,7 @@ class PortableCopy : public ::testing::Test {
   // itself is never there.
   std::string openAndTell() {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(openWindowLayer(decodePath(folder_.path().string())), nullptr);
+    EXPECT_EQ(openWindowLayer(decodePath(folder_.path().string())).layer, nullptr);
     return ::testing::internal::GetCapturedStderr();
   }
 
