@@ -16,7 +16,26 @@ if [[ -z ${KISMO_SESSION_TMP:-} ]]; then
   exit $session_status
 fi
 
-mount --make-rprivate / && mount --rbind "$KISMO_SESSION_TMP" /tmp || { echo "no private /tmp" >&2; exit 1; }
+# A checkout or build folder that itself lives in /tmp stays in reach: its
+# top folder there is bound into the private /tmp before that covers /tmp.
+keep_in_reach() {
+  local path top
+  for path in "$@"; do
+    [[ $path == /tmp/* ]] || continue
+    top=${path#/tmp/}
+    top=${top%%/*}
+    case $top in
+      kismo | kismo.* | home | runtime | .X11-unix | .ICE-unix | *.log | display-number)
+        echo "a tree in /tmp/$top meets a name the test session uses there" >&2
+        return 1 ;;
+    esac
+    [[ -d $KISMO_SESSION_TMP/$top ]] && continue
+    mkdir "$KISMO_SESSION_TMP/$top" && mount --rbind "/tmp/$top" "$KISMO_SESSION_TMP/$top" || return 1
+  done
+}
+mount --make-rprivate / &&
+  keep_in_reach "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)" "$build" &&
+  mount --rbind "$KISMO_SESSION_TMP" /tmp || { echo "no private /tmp" >&2; exit 1; }
 ip link set lo up
 chmod 1777 /tmp
 mkdir -m 1777 /tmp/.X11-unix /tmp/.ICE-unix

@@ -5,18 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/system_text.h"
+
 namespace kismo {
 namespace {
-
-std::string toCodePage(std::u16string_view text) {
-  if (text.empty()) return {};
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-  const int length = static_cast<int>(text.size());
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, wide, length, bytes.data(), size, nullptr, nullptr);
-  return bytes;
-}
 
 std::u16string fromCodePage(std::string_view bytes) {
   if (bytes.empty()) return {};
@@ -33,9 +25,9 @@ class SystemProfileReader final : public ProfileReader {
                                           std::u16string_view key) override {
     // A default no INI text can hold tells a missing key from an empty one.
     static constexpr char kMissing[] = "\x01\x02missing\x02\x01";
-    const std::string file = toCodePage(path);
-    const std::string sectionName = toCodePage(section);
-    const std::string keyName = toCodePage(key);
+    const std::string file = encodeSystemText(path);
+    const std::string sectionName = encodeSystemText(section);
+    const std::string keyName = encodeSystemText(key);
     // The longest value the profile functions hand out.
     std::vector<char> buffer(32768);
     const DWORD length = ::GetPrivateProfileStringA(sectionName.c_str(), keyName.c_str(), kMissing, buffer.data(),

@@ -45,7 +45,7 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(std::string& why) {
   }
   const std::pair<const void*, const char*> needed[] = {
       {connection->compositor_, "wl_compositor"},        {connection->shm_, "wl_shm"},
-      {connection->output_, "an output"},                {connection->layerShell_, "the layer shell (zwlr_layer_shell_v1)"},
+      {connection->output_, "output"},                   {connection->layerShell_, "layer shell (zwlr_layer_shell_v1)"},
       {connection->windowManagerBase_, "xdg_wm_base"},
   };
   for (const auto& [global, name] : needed) {

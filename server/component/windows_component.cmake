@@ -20,7 +20,7 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/zelnor.rc PROPERTIES OBJ
 add_library(zelnor SHARED fortune_object.cpp zelnor_exports.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/zelnor.rc zelnor.def)
 target_link_libraries(zelnor PRIVATE zelnor_core kismo_hosting)
-target_link_options(zelnor PRIVATE -Wl,--kill-at)
+target_link_options(zelnor PRIVATE -Wl,--kill-at -Wl,--enable-stdcall-fixup)
 set_target_properties(zelnor PROPERTIES PREFIX "" OUTPUT_NAME Zelnor)
 
 # A late-bound client of our own, and Wine's script host, over the DLL as
