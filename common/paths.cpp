@@ -1,12 +1,15 @@
 #include "common/paths.h"
 
+#include "common/path_separator.h"
+
 namespace kismo {
 namespace {
 
 template <class Char>
 std::basic_string<Char> joined(std::basic_string_view<Char> directory, std::basic_string_view<Char> name) {
   std::basic_string<Char> path(directory);
-  if (!path.ends_with(Char('/'))) path += Char('/');
+  if (path.empty() || !isDirectorySeparator(static_cast<char16_t>(path.back())))
+    path += static_cast<Char>(kDirectorySeparator);
   path += name;
   return path;
 }

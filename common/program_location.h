@@ -1,7 +1,7 @@
 // Where the running program lives: the directory that holds its executable
-// and the executable's name without extension. The INI file, the default
-// last-fortune file, the registry and the private libraries are all found
-// from here, whatever the current directory.
+// and the executable's name without extension. The INI file and the default
+// last-fortune file are found beside the program, whatever the current
+// directory.
 #pragma once
 
 #include <string>
@@ -10,14 +10,14 @@
 namespace kismo {
 
 struct ProgramLocation {
-  // Without a trailing "/", except for the root directory "/".
+  // Without a trailing separator, except for a root directory ("/", "C:\\").
   std::u16string directory;
   // The executable's file name without its extension ("kismo").
   std::u16string name;
 };
 
-// The location of the running process's executable, read from
-// /proc/self/exe; "./kismo" when that cannot be read.
+// The location of the running process's executable, read from the running
+// process (/proc/self/exe on Linux, GetModuleFileNameW on Windows).
 ProgramLocation currentProgramLocation();
 
 // The directory of currentProgramLocation().

@@ -122,7 +122,7 @@ class Cycle : public kismo::WindowEvents {
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::currentProgramLocation().directory);
+  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::currentProgramLocation().directory).layer;
   if (layer == nullptr) {
     std::cout << "no display" << std::endl;
     return 3;

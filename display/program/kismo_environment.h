@@ -10,6 +10,7 @@
 #include "common/program_location.h"
 #include "display/cycle/fortune_factory.h"
 #include "display/layer/window_services_source.h"
+#include "display/program/kismo_files.h"
 #include "display/program/warnings.h"
 #include "display/settings/profile_reader.h"
 
@@ -23,6 +24,7 @@ struct KismoEnvironment {
   WindowServicesSource& windows;
   FortuneFactory& fortunes;
   Warnings& warnings;
+  UserFolders folders = currentUserFolders();
 };
 
 }  // namespace kismo

@@ -1,10 +1,13 @@
 #include "display/settings/settings_loader.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/ini_document.h"
+#include "common/path_separator.h"
 #include "common/paths.h"
 #include "display/program/kismo_files.h"
 #include "display/settings/command_line.h"
@@ -104,19 +107,31 @@ class IniKeys {
   Settings& settings_;
 };
 
+// An INI file too large to be read whole would read as one without keys.
+Status refuseOversizedIniFile(FileSystem& files, std::u16string_view path) {
+  std::u16string ignored;
+  const auto status = files.status(path, ignored);
+  if (status && status->size > kWholeFileLimit) {
+    return failure(u"Cannot read Kismo INI file!\n" + fileTooLargeMessage(path));
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<std::u16string> LocateIniFile(const KismoEnvironment& environment) {
   const auto& program = environment.program;
   std::vector<std::u16string> candidates;
   if (const auto named = findIniOption(environment.arguments)) {
-    candidates.push_back(named->find(u'/') == std::u16string::npos ? pathInDirectory(program.directory, *named)
-                                                                 : *named);
+    const bool inProgramDirectory = std::none_of(named->begin(), named->end(), isDirectorySeparator);
+    candidates.push_back(inProgramDirectory ? pathInDirectory(program.directory, *named) : *named);
   } else {
-    candidates = iniFileCandidates(program);
+    candidates = iniFileCandidates(environment.files, program, environment.folders);
   }
   for (const auto& candidate : candidates) {
-    if (environment.files.isOrdinaryFile(candidate)) return candidate;
+    if (!environment.files.isOrdinaryFile(candidate)) continue;
+    if (Status readable = refuseOversizedIniFile(environment.files, candidate); !readable) return readable.failure();
+    return candidate;
   }
   std::u16string places;
   for (const auto& candidate : candidates) places += (places.empty() ? u"" : u", ") + candidate;
@@ -155,7 +170,8 @@ void RefreshEachUseSettings(const KismoEnvironment& environment, Settings& setti
   ini.readText(kShowPositionIndex, kSettingRows[kShowPositionIndex].fallback);
   ini.readText(kPrependFileIndex, kSettingRows[kPrependFileIndex].fallback);
   const auto saveFallback =
-      defaultLastFortunePath(environment.program, kSettingRows[kSaveFortuneFileIndex].fallback);
+      defaultLastFortunePath(environment.files, environment.program, environment.folders,
+                             kSettingRows[kSaveFortuneFileIndex].fallback);
   ini.readText(kSaveFortuneFileIndex, saveFallback);
 }
 

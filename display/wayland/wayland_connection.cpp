@@ -26,9 +26,12 @@ Proxy* bind(wl_registry* registry, std::uint32_t name, const wl_interface* inter
 
 }  // namespace
 
-std::unique_ptr<WaylandConnection> WaylandConnection::open() {
+std::unique_ptr<WaylandConnection> WaylandConnection::open(std::string& why) {
   wl_display* display = wl_display_connect(nullptr);
-  if (display == nullptr) return nullptr;
+  if (display == nullptr) {
+    why = "cannot connect to the Wayland compositor";
+    return nullptr;
+  }
   std::unique_ptr<WaylandConnection> connection(new WaylandConnection);
   connection->display_ = display;
   connection->registry_ = wl_display_get_registry(display);
@@ -36,11 +39,20 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open() {
   wl_registry_add_listener(connection->registry_, &registryListener, connection.get());
   // The first round binds the globals, the second brings the output's
   // mode and scale.
-  if (!connection->roundtrip() || !connection->roundtrip()) return nullptr;
-  if (connection->compositor_ == nullptr || connection->shm_ == nullptr ||
-      connection->output_ == nullptr || connection->layerShell_ == nullptr ||
-      connection->windowManagerBase_ == nullptr) {
+  if (!connection->roundtrip() || !connection->roundtrip()) {
+    why = "the Wayland compositor closed the connection";
     return nullptr;
+  }
+  const std::pair<const void*, const char*> needed[] = {
+      {connection->compositor_, "wl_compositor"},        {connection->shm_, "wl_shm"},
+      {connection->output_, "output"},                   {connection->layerShell_, "layer shell (zwlr_layer_shell_v1)"},
+      {connection->windowManagerBase_, "xdg_wm_base"},
+  };
+  for (const auto& [global, name] : needed) {
+    if (global == nullptr) {
+      why = std::string("the Wayland compositor offers no ") + name;
+      return nullptr;
+    }
   }
   return connection;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct wl_compositor;
 struct wl_display;
@@ -32,8 +33,8 @@ class WaylandConnection {
   // and binds the globals. Null when no compositor answers or it lacks any
   // of the compositor, shared memory, an output, the layer shell or the
   // xdg window manager base (for message boxes), which Kismo's windows
-  // cannot do without.
-  static std::unique_ptr<WaylandConnection> open();
+  // cannot do without; `why` then says which.
+  static std::unique_ptr<WaylandConnection> open(std::string& why);
 
   ~WaylandConnection();
   WaylandConnection(const WaylandConnection&) = delete;

@@ -24,8 +24,8 @@ std::uint32_t layerFor(bool topmost) {
 
 }  // namespace
 
-std::unique_ptr<WaylandWindowLayer> WaylandWindowLayer::open() {
-  auto connection = WaylandConnection::open();
+std::unique_ptr<WaylandWindowLayer> WaylandWindowLayer::open(std::string& why) {
+  auto connection = WaylandConnection::open(why);
   if (connection == nullptr) return nullptr;
   const char* edge = std::getenv("KISMO_PANEL_EDGE");
   std::unique_ptr<WaylandWindowLayer> layer(

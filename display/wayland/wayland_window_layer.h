@@ -40,8 +40,9 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
  public:
   // The layer on the compositor of WAYLAND_DISPLAY, or null when none
   // answers or it offers no layer shell. The panel is taken to lie on the
-  // edge KISMO_PANEL_EDGE names (bottom by default).
-  static std::unique_ptr<WaylandWindowLayer> open();
+  // edge KISMO_PANEL_EDGE names (bottom by default). `why` says what
+  // failed.
+  static std::unique_ptr<WaylandWindowLayer> open(std::string& why);
 
   ~WaylandWindowLayer() override;
 

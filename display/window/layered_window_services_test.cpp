@@ -363,6 +363,11 @@ TEST_F(LayeredWindowTest, TheWindowManagerClosingTheWindowEndsTheLoop) {
   EXPECT_TRUE(sink.seen.empty());
 }
 
+TEST_F(LayeredWindowTest, TheDisplayGoingAwayUnderTheWindowEndsTheLoopWithStatus1) {
+  show(u"Bye");
+  EXPECT_EQ(services.runEventLoop(), 1);  // the fake's display ends with its script
+}
+
 TEST_F(LayeredWindowTest, ANewWindowReplacesTheOldOne) {
   show(u"one");
   const FormId first = fortuneId();
