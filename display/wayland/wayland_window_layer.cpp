@@ -9,6 +9,7 @@
 
 #include "common/text.h"
 #include "display/render/scene_renderer.h"
+#include "display/wayland/x_desktop_area.h"
 #include "layer_shell-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -30,7 +31,7 @@ std::unique_ptr<WaylandWindowLayer> WaylandWindowLayer::open(std::string& why) {
   const char* edge = std::getenv("KISMO_PANEL_EDGE");
   std::unique_ptr<WaylandWindowLayer> layer(
       new WaylandWindowLayer(std::move(connection), panelEdgeFor(edge != nullptr ? edge : "")));
-  layer->workArea_ = layer->measureWorkArea();
+  layer->measureWorkArea(edge != nullptr && *edge != '\0');
   return layer;
 }
 
@@ -77,7 +78,13 @@ std::int64_t WaylandWindowLayer::textWidth(const FontRequest& font, std::u16stri
 // reserves nothing and is anchored to all four edges is configured to that
 // area's size. It is never mapped. A compositor that answers with no size
 // leaves the whole screen.
-PixelRect WaylandWindowLayer::measureWorkArea() {
+//
+// A compositor that leaves the whole screen may still have panels that are
+// not layer surfaces (Plasma's are not): then the work area an X server
+// beside it publishes (XWayland's, which the desktop keeps for its X
+// clients) is the room the panels leave, and the panel lies on the edge
+// where it leaves the widest strip, unless KISMO_PANEL_EDGE names one.
+void WaylandWindowLayer::measureWorkArea(bool panelEdgeNamed) {
   const PixelRect screen = screenRect();
   struct Probe {
     bool configured = false;
@@ -105,9 +112,19 @@ PixelRect WaylandWindowLayer::measureWorkArea() {
   connection_->roundtrip();
   zwlr_layer_surface_v1_destroy(layerSurface);
   wl_surface_destroy(surface);
-  if (!probe.configured || probe.width == 0 || probe.height == 0) return screen;
-  return workAreaFor(screen, static_cast<std::int32_t>(probe.width) * scale(),
-                     static_cast<std::int32_t>(probe.height) * scale(), panelEdge_);
+  layoutArea_ = screen;
+  if (probe.configured && probe.width != 0 && probe.height != 0) {
+    layoutArea_ = workAreaFor(screen, static_cast<std::int32_t>(probe.width) * scale(),
+                              static_cast<std::int32_t>(probe.height) * scale(), panelEdge_);
+  }
+  workArea_ = layoutArea_;
+  if (layoutArea_ != screen) return;
+  const std::optional<XDesktopArea> desktop = readXDesktopArea();
+  if (!desktop) return;
+  const std::optional<PixelRect> fromX = workAreaFromX(screen, scale(), desktop->root, desktop->workArea);
+  if (!fromX) return;
+  workArea_ = *fromX;
+  if (!panelEdgeNamed) panelEdge_ = panelEdgeOf(screen, workArea_, panelEdge_);
 }
 
 // --- forms ----------------------------------------------------------------
@@ -174,7 +191,7 @@ void WaylandWindowLayer::applyLayerState(Form& form) {
   zwlr_layer_surface_v1* surface = form.layerSurface;
   zwlr_layer_surface_v1_set_size(surface, surfaceUnits(form.outer.right - form.outer.left),
                                  surfaceUnits(form.outer.bottom - form.outer.top));
-  const LayerAnchoring anchoring = anchoringFor(form.anchor, panelEdge_, form.outer, workArea_);
+  const LayerAnchoring anchoring = anchoringFor(form.anchor, panelEdge_, form.outer, workArea_, layoutArea_);
   zwlr_layer_surface_v1_set_anchor(surface, anchoring.anchor);
   zwlr_layer_surface_v1_set_margin(surface, anchoring.marginTop / scale(),
                                    anchoring.marginRight / scale(),

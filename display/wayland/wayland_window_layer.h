@@ -40,8 +40,9 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
  public:
   // The layer on the compositor of WAYLAND_DISPLAY, or null when none
   // answers or it offers no layer shell. The panel is taken to lie on the
-  // edge KISMO_PANEL_EDGE names (bottom by default). `why` says what
-  // failed.
+  // edge KISMO_PANEL_EDGE names (bottom by default; on a desktop whose
+  // panels only its X work area shows, the edge that area says). `why`
+  // says what failed.
   static std::unique_ptr<WaylandWindowLayer> open(std::string& why);
 
   ~WaylandWindowLayer() override;
@@ -103,7 +104,7 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   std::int32_t scale() const;
   std::int32_t surfaceUnits(std::int32_t pixels) const;
   PixelRect screenRect() const;
-  PixelRect measureWorkArea();
+  void measureWorkArea(bool panelEdgeNamed);
   bool awaitConfigure(const Form& form);
   bool mapLayerSurface(Form& form);
   bool mapToplevel(Form& form);
@@ -117,7 +118,8 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   PanelEdge panelEdge_;
   std::unique_ptr<WaylandInput> input_;
   render::TextRenderer text_;
-  PixelRect workArea_;
+  PixelRect layoutArea_;  // where the compositor lays out surfaces that reserve nothing
+  PixelRect workArea_;    // the room the panels leave, known panels or not
   std::map<FormId, Form> forms_;
   FormId nextId_ = 1;
   // Input the compositor sent while the program was not waiting for it
