@@ -3,7 +3,8 @@
 # not a layer surface, so the compositor lays layer surfaces out over the
 # whole output; Kismo takes the room the panel leaves from XWayland's work
 # area. The fortune window sits flush against the panel, centred along it,
-# with the panel at the bottom and at the top; an error box has a title.
+# with the panel at the bottom and at the top. A message box asks KWin for
+# its title bar and gets it.
 # Screenshots in build/artifacts/desktops/plasma-*.png.
 #   plasma_test.sh BUILD_DIR
 build=$(cd "$1" && pwd)
@@ -100,6 +101,18 @@ against_panel bottom 756 plasma-panel-bottom
 if wait_until 30 work_area_is "0, 44, 1280, 756"; then
   sleep 2  # the panel settled at its new edge
   against_panel top 44 plasma-panel-top
+  # An error box (no fortune folder): KWin draws its title bar on request.
+  WAYLAND_DEBUG=1 /tmp/kismo/app/kismo -FD=/tmp/nowhere >/tmp/box.out 2>/tmp/box.log &
+  box_pid=$!
+  session_pids+=("$box_pid")
+  if window_box plasma-error-box "$artifacts/plasma-empty-top.png" >/dev/null; then
+    check "the box asked for the compositor's title bar and got it" \
+      grep -qE 'zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\)' /tmp/box.log
+  else
+    check "an error box is shown" false
+  fi
+  kill "$box_pid"
+  wait "$box_pid" 2>/dev/null
 else
   check "the panel moved to the top ($(xprop -root _NET_WORKAREA))" false
 fi

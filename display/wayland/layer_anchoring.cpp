@@ -15,6 +15,17 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
 
 }  // namespace
 
+OutputInfo outputOfSize(const std::vector<OutputInfo>& outputs, std::int32_t unitsWide,
+                        std::int32_t unitsHigh) {
+  for (const OutputInfo& output : outputs) {
+    const std::int32_t scale = std::max(output.scale, 1);
+    if ((output.width + scale - 1) / scale == unitsWide && (output.height + scale - 1) / scale == unitsHigh) {
+      return output;
+    }
+  }
+  return outputs.empty() ? OutputInfo{} : outputs.front();
+}
+
 PanelEdge panelEdgeFor(std::string_view text) {
   if (equalsIgnoringCase(text, "top")) return PanelEdge::kTop;
   if (equalsIgnoringCase(text, "left")) return PanelEdge::kLeft;

@@ -7,10 +7,28 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "display/layer/window_layer.h"
 
 namespace kismo {
+
+// What an output reports of itself: its size in pixels as the user sees
+// it (its current mode, turned with the output) and the scale the
+// compositor applies to surfaces on it.
+struct OutputInfo {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t scale = 1;
+
+  friend bool operator==(const OutputInfo&, const OutputInfo&) = default;
+};
+
+// The output a compositor chose for a surface, known only by its size in
+// surface units (`unitsWide` x `unitsHigh`): the first of `outputs` of that
+// size, else the first output (none: an empty one).
+OutputInfo outputOfSize(const std::vector<OutputInfo>& outputs, std::int32_t unitsWide,
+                        std::int32_t unitsHigh);
 
 // The edge named by `text` ("bottom", "top", "left", "right" in any letter
 // case); anything else, the empty text included, is the bottom edge.

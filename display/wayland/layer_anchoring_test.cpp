@@ -18,6 +18,15 @@ TEST(PanelEdge, NamesInAnyCaseAndBottomOtherwise) {
   for (const auto& c : cases) EXPECT_EQ(panelEdgeFor(c.text), c.edge) << '"' << c.text << '"';
 }
 
+TEST(OutputChoice, TheOutputOfTheSizeTheCompositorGaveElseTheFirst) {
+  const std::vector<OutputInfo> outputs{{1024, 768, 1}, {2560, 1440, 2}, {1280, 800, 1}};
+  EXPECT_EQ(outputOfSize(outputs, 1280, 720), (OutputInfo{2560, 1440, 2}));  // in surface units
+  EXPECT_EQ(outputOfSize(outputs, 1280, 800), (OutputInfo{1280, 800, 1}));
+  EXPECT_EQ(outputOfSize(outputs, 1024, 768), (OutputInfo{1024, 768, 1}));
+  EXPECT_EQ(outputOfSize(outputs, 800, 600), (OutputInfo{1024, 768, 1}));    // none of that size
+  EXPECT_EQ(outputOfSize({}, 800, 600), OutputInfo{});
+}
+
 TEST(LayerAnchoring, AgainstThePanelAnchorsItsEdgeAloneAndCentredNothing) {
   const PixelRect outer{100, 200, 300, 260};
   const PixelRect area{0, 0, 1024, 740};
