@@ -15,14 +15,7 @@ done
 source "$here/headless_session.sh"
 source "$here/../../testing/screen_difference.sh"
 
-start_bus() {
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/$1" >/dev/null 2>&1 &
-  session_pids+=($!)
-  wait_until 30 test -S "$XDG_RUNTIME_DIR/$1"
-}
-start_bus system_bus && start_bus bus || { echo "no bus" >&2; exit 1; }
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/system_bus
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+start_buses || { echo "no bus" >&2; exit 1; }
 
 # The installed KWin carries a file capability, which a root process in a
 # namespace may not take on: a plain copy runs.
