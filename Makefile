@@ -2,7 +2,8 @@
 # fortune; `make test` builds everything and runs every test: the plain
 # build, the same suite under the address, leak and undefined-behaviour
 # sanitizers (after which the plain build must still run), a short run of
-# every fuzz target, and the Debian package checked by lintian.
+# every fuzz target, the Debian package checked by lintian, and the Windows
+# build (64-bit and 32-bit) with its tests under wine64.
 # `make fuzz FUZZ_SECONDS=N` runs each fuzz target for N seconds; `make deb`
 # builds the package in build-deb/. No build writes outside its folder.
 BUILD ?= build
@@ -35,6 +36,7 @@ test: build
 	$(BUILD)/kismo -HF=1 -SFF=$(BUILD)/LastFort.txt
 	tools/fuzz.sh $(BUILD)-fuzz 6 $(JOBS)
 	tools/package-test.sh $(BUILD)-deb $(JOBS)
+	tools/windows-test.sh $(BUILD) $(JOBS)
 
 deb: deps
 	tools/make-deb.sh $(BUILD)-deb $(JOBS)
@@ -46,4 +48,4 @@ bench: build
 	for script in bench/*/run.sh; do $$script $(BUILD); done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-deb
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-deb $(BUILD)-win64 $(BUILD)-win32

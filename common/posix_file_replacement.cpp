@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/temporary_file_claim.h"
 #include "common/text.h"
 
@@ -85,7 +86,7 @@ std::optional<Resolved> resolveLinks(std::string path, std::u16string& error) {
       error = describeErrno(errno == 0 ? EINVAL : errno);
       return std::nullopt;
     }
-    path = target->front() == '/' ? *target : folderOf(path) + "/" + *target;
+    path = target->front() == '/' ? *target : pathInDirectory(folderOf(path), *target);
   }
   error = describeErrno(ELOOP);
   return std::nullopt;
@@ -243,7 +244,7 @@ class LeftoverSweep {
     const std::string prefix = temporaryPrefix(target);
     std::erase_if(found->second, [&](const Leftover& leftover) {
       if (leftover.prefix != prefix) return false;
-      const std::string path = folder + "/" + leftover.name;
+      const std::string path = pathInDirectory(folder, leftover.name);
       struct stat info {};
       if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
         ::unlink(path.c_str());
@@ -306,8 +307,8 @@ std::unique_ptr<OutputFile> openReplacement(const Resolved& target, std::u16stri
     return nullptr;
   }
   removeLeftovers(target.path);
-  std::string temporary = folderOf(target.path) + "/" + temporaryPrefix(target.path) +
-                          std::to_string(::getpid()) + ".XXXXXX";
+  std::string temporary =
+      pathInDirectory(folderOf(target.path), temporaryPrefix(target.path) + std::to_string(::getpid()) + ".XXXXXX");
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     error = describeErrno(errno);

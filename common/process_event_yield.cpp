@@ -1,6 +1,5 @@
-#include <dlfcn.h>
-
 #include "common/event_yield.h"
+#include "common/host_function.h"
 
 namespace kismo {
 namespace {
@@ -9,7 +8,7 @@ class HostEventYield final : public EventYield {
  public:
   void yield() override {
     if (!looked_up_) {
-      pump_ = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, kProcessPendingEventsSymbol));
+      pump_ = reinterpret_cast<void (*)()>(findHostFunction(kProcessPendingEventsSymbol));
       looked_up_ = true;
     }
     if (pump_ != nullptr) pump_();

@@ -1,8 +1,7 @@
-#include <dlfcn.h>
-
 #include <chrono>
 #include <random>
 
+#include "common/host_function.h"
 #include "common/random_source.h"
 
 namespace kismo {
@@ -35,8 +34,8 @@ class HostRandom final : public RandomSource {
 };
 
 RandomSource& findProcessRandom() {
-  const auto seed = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, kRandomSeedFromClockSymbol));
-  const auto next = reinterpret_cast<double (*)()>(::dlsym(RTLD_DEFAULT, kRandomNextSymbol));
+  const auto seed = reinterpret_cast<void (*)()>(findHostFunction(kRandomSeedFromClockSymbol));
+  const auto next = reinterpret_cast<double (*)()>(findHostFunction(kRandomNextSymbol));
   if (seed == nullptr || next == nullptr) return moduleRandom();
   static HostRandom host(seed, next);
   return host;

@@ -10,7 +10,7 @@ ClassFactory::ClassFactory(ObjectCreator create) : create_(create) { addObject()
 
 ClassFactory::~ClassFactory() { removeObject(); }
 
-abi::HRESULT ClassFactory::QueryInterface(const abi::GUID* iid, void** out) {
+abi::HRESULT KISMO_CALL ClassFactory::QueryInterface(const abi::GUID* iid, void** out) {
   if (out == nullptr) return abi::E_POINTER;
   *out = nullptr;
   if (iid == nullptr) return abi::E_POINTER;
@@ -20,15 +20,15 @@ abi::HRESULT ClassFactory::QueryInterface(const abi::GUID* iid, void** out) {
   return abi::S_OK;
 }
 
-std::uint32_t ClassFactory::AddRef() { return ++references_; }
+std::uint32_t KISMO_CALL ClassFactory::AddRef() { return ++references_; }
 
-std::uint32_t ClassFactory::Release() {
+           std::uint32_t KISMO_CALL ClassFactory::Release() {
   const std::uint32_t left = --references_;
   if (left == 0) delete this;
   return left;
 }
 
-abi::HRESULT ClassFactory::CreateInstance(abi::IUnknown* outer, const abi::GUID* iid, void** out) {
+abi::HRESULT KISMO_CALL ClassFactory::CreateInstance(abi::IUnknown* outer, const abi::GUID* iid, void** out) {
   if (out == nullptr) return abi::E_POINTER;
   *out = nullptr;
   if (outer != nullptr) return abi::CLASS_E_NOAGGREGATION;
@@ -44,7 +44,7 @@ abi::HRESULT ClassFactory::CreateInstance(abi::IUnknown* outer, const abi::GUID*
   return result;
 }
 
-abi::HRESULT ClassFactory::LockServer(std::int32_t lock) {
+abi::HRESULT KISMO_CALL ClassFactory::LockServer(std::int32_t lock) {
   if (lock != 0) {
     addServerLock();
   } else {

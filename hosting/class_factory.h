@@ -20,12 +20,12 @@ class ClassFactory final : public abi::IClassFactory {
   ClassFactory(const ClassFactory&) = delete;
   ClassFactory& operator=(const ClassFactory&) = delete;
 
-  abi::HRESULT QueryInterface(const abi::GUID* iid, void** out) override;
-  std::uint32_t AddRef() override;
-  std::uint32_t Release() override;
+  abi::HRESULT KISMO_CALL QueryInterface(const abi::GUID* iid, void** out) override;
+  std::uint32_t KISMO_CALL AddRef() override;
+  std::uint32_t KISMO_CALL Release() override;
   // A new object for every call; aggregation is not supported.
-  abi::HRESULT CreateInstance(abi::IUnknown* outer, const abi::GUID* iid, void** out) override;
-  abi::HRESULT LockServer(std::int32_t lock) override;
+  abi::HRESULT KISMO_CALL CreateInstance(abi::IUnknown* outer, const abi::GUID* iid, void** out) override;
+  abi::HRESULT KISMO_CALL LockServer(std::int32_t lock) override;
 
  private:
   std::atomic<std::uint32_t> references_{1};

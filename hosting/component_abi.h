@@ -9,6 +9,15 @@
 
 #include <cstdint>
 
+// The calling convention of interface methods and of a component library's
+// exports: the platform's standard one, which on 32-bit Windows is stdcall
+// (the callee pops the arguments) and elsewhere the compiler's default.
+#ifdef _WIN32
+#define KISMO_CALL __stdcall
+#else
+#define KISMO_CALL
+#endif
+
 namespace kismo::abi {
 
 using HRESULT = std::int32_t;
@@ -32,6 +41,7 @@ inline constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005);
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = static_cast<HRESULT>(0x80020006);
 inline constexpr HRESULT DISP_E_EXCEPTION = static_cast<HRESULT>(0x80020009);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000E);
+inline constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000B);
 // The run-time overflow error; its description is "Overflow".
 inline constexpr HRESULT E_OVERFLOW_ERROR = static_cast<HRESULT>(0x800A0006);
 
@@ -72,6 +82,11 @@ struct VARIANT {
     double dblVal;
     BSTR bstrVal;
     void* byref;
+#ifdef _WIN32
+    // The platform's VARIANT is as wide as its largest member, a record
+    // reference of two pointers; an array of arguments is indexed by it.
+    void* record[2];
+#endif
   };
 };
 
@@ -109,32 +124,32 @@ inline constexpr GUID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 
 
 class IUnknown {
  public:
-  virtual HRESULT QueryInterface(const GUID* iid, void** out) = 0;
-  virtual std::uint32_t AddRef() = 0;
-  virtual std::uint32_t Release() = 0;
+  virtual HRESULT KISMO_CALL QueryInterface(const GUID* iid, void** out) = 0;
+  virtual std::uint32_t KISMO_CALL AddRef() = 0;
+  virtual std::uint32_t KISMO_CALL Release() = 0;
 };
 
 class IClassFactory : public IUnknown {
  public:
-  virtual HRESULT CreateInstance(IUnknown* outer, const GUID* iid, void** out) = 0;
-  virtual HRESULT LockServer(std::int32_t lock) = 0;
+  virtual HRESULT KISMO_CALL CreateInstance(IUnknown* outer, const GUID* iid, void** out) = 0;
+  virtual HRESULT KISMO_CALL LockServer(std::int32_t lock) = 0;
 };
 
 class IDispatch : public IUnknown {
  public:
-  virtual HRESULT GetTypeInfoCount(std::uint32_t* count) = 0;
-  virtual HRESULT GetTypeInfo(std::uint32_t index, std::uint32_t lcid, void** info) = 0;
-  virtual HRESULT GetIDsOfNames(const GUID* iid, char16_t** names, std::uint32_t count,
-                                std::uint32_t lcid, std::int32_t* dispids) = 0;
-  virtual HRESULT Invoke(std::int32_t dispid, const GUID* iid, std::uint32_t lcid,
-                         std::uint16_t flags, DISPPARAMS* params, VARIANT* result,
-                         EXCEPINFO* exception, std::uint32_t* argErr) = 0;
+  virtual HRESULT KISMO_CALL GetTypeInfoCount(std::uint32_t* count) = 0;
+  virtual HRESULT KISMO_CALL GetTypeInfo(std::uint32_t index, std::uint32_t lcid, void** info) = 0;
+  virtual HRESULT KISMO_CALL GetIDsOfNames(const GUID* iid, char16_t** names, std::uint32_t count,
+                                           std::uint32_t lcid, std::int32_t* dispids) = 0;
+  virtual HRESULT KISMO_CALL Invoke(std::int32_t dispid, const GUID* iid, std::uint32_t lcid,
+                                    std::uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                                    EXCEPINFO* exception, std::uint32_t* argErr) = 0;
 };
 
 // The exports of a component library, with C linkage.
-using DllGetClassObjectFn = HRESULT (*)(const GUID* clsid, const GUID* iid, void** out);
-using DllCanUnloadNowFn = HRESULT (*)();
-using DllRegisterServerFn = HRESULT (*)();
-using DllUnregisterServerFn = HRESULT (*)();
+using DllGetClassObjectFn = HRESULT(KISMO_CALL*)(const GUID* clsid, const GUID* iid, void** out);
+using DllCanUnloadNowFn = HRESULT(KISMO_CALL*)();
+using DllRegisterServerFn = HRESULT(KISMO_CALL*)();
+using DllUnregisterServerFn = HRESULT(KISMO_CALL*)();
 
 }  // namespace kismo::abi

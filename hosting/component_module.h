@@ -12,7 +12,12 @@
 #include "hosting/registry.h"
 
 // Marks the four exports; everything else in a component library is hidden.
+// A Windows library names its exports in its module-definition file.
+#ifdef _WIN32
+#define KISMO_COMPONENT_EXPORT KISMO_CALL
+#else
 #define KISMO_COMPONENT_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace kismo::hosting {
 

@@ -18,6 +18,7 @@
 #include "hosting/component_abi.h"
 #include "hosting/dispatch_table.h"
 #include "hosting/error_description.h"
+#include "hosting/interface_type_info.h"
 #include "hosting/module_locks.h"
 
 namespace kismo::hosting {
@@ -33,7 +34,7 @@ class DispatchObject : public Interface, public abi::IErrorDescription {
   DispatchObject(const DispatchObject&) = delete;
   DispatchObject& operator=(const DispatchObject&) = delete;
 
-  abi::HRESULT QueryInterface(const abi::GUID* iid, void** out) override {
+  abi::HRESULT KISMO_CALL QueryInterface(const abi::GUID* iid, void** out) override {
     if (out == nullptr) return abi::E_POINTER;
     *out = nullptr;
     if (iid == nullptr) return abi::E_POINTER;
@@ -48,43 +49,44 @@ class DispatchObject : public Interface, public abi::IErrorDescription {
     return abi::S_OK;
   }
 
-  std::uint32_t AddRef() override { return ++references_; }
+  std::uint32_t KISMO_CALL AddRef() override { return ++references_; }
 
-  std::uint32_t Release() override {
+             std::uint32_t KISMO_CALL Release() override {
     const std::uint32_t left = --references_;
     if (left == 0) delete this;
     return left;
   }
 
-  // Type information travels in the library file (see type_library.h), not
-  // through the object.
-  abi::HRESULT GetTypeInfoCount(std::uint32_t* count) override {
+  // Type information as the platform's clients expect it (see
+  // interface_type_info.h).
+  abi::HRESULT KISMO_CALL GetTypeInfoCount(std::uint32_t* count) override {
     if (count == nullptr) return abi::E_POINTER;
-    *count = 0;
+    *count = interfaceTypeInfoCount();
     return abi::S_OK;
   }
 
-  abi::HRESULT GetTypeInfo(std::uint32_t, std::uint32_t, void** info) override {
+  abi::HRESULT KISMO_CALL GetTypeInfo(std::uint32_t index, std::uint32_t, void** info) override {
     if (info == nullptr) return abi::E_POINTER;
     *info = nullptr;
-    return abi::E_NOTIMPL;
+    if (index >= interfaceTypeInfoCount()) return abi::DISP_E_BADINDEX;
+    return interfaceTypeInfo(interfaceId_, info);
   }
 
-  abi::HRESULT GetIDsOfNames(const abi::GUID*, char16_t** names, std::uint32_t count,
-                             std::uint32_t, std::int32_t* dispids) override {
+  abi::HRESULT KISMO_CALL GetIDsOfNames(const abi::GUID*, char16_t** names, std::uint32_t count,
+                                        std::uint32_t, std::int32_t* dispids) override {
     return dispatcher_.idsOfNames(names, count, dispids);
   }
 
-  abi::HRESULT Invoke(std::int32_t dispid, const abi::GUID*, std::uint32_t, std::uint16_t flags,
-                      abi::DISPPARAMS* params, abi::VARIANT* result, abi::EXCEPINFO* exception,
-                      std::uint32_t* argErr) override {
+  abi::HRESULT KISMO_CALL Invoke(std::int32_t dispid, const abi::GUID*, std::uint32_t, std::uint16_t flags,
+                                 abi::DISPPARAMS* params, abi::VARIANT* result, abi::EXCEPINFO* exception,
+                                 std::uint32_t* argErr) override {
     return access([&] {
       return dispatcher_.invoke(static_cast<Interface*>(this), lastError_, dispid, flags, params,
                                 result, exception, argErr);
     });
   }
 
-  abi::HRESULT GetErrorDescription(abi::BSTR* description) override {
+  abi::HRESULT KISMO_CALL GetErrorDescription(abi::BSTR* description) override {
     if (description == nullptr) return abi::E_POINTER;
     *description = nullptr;
     if (lastError_.description.empty()) return abi::S_FALSE;

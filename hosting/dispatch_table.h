@@ -64,22 +64,22 @@ struct VariantOf<abi::BSTR> {
   static abi::BSTR load(const abi::VARIANT& v) { return v.bstrVal; }
 };
 
-// The object and value types of a get slot, HRESULT (Interface::*)(T*).
+// The object and value types of a get slot, HRESULT (KISMO_CALL Interface::*)(T*).
 template <typename Method>
 struct GetSlot;
 
 template <typename Interface, typename T>
-struct GetSlot<abi::HRESULT (Interface::*)(T*)> {
+struct GetSlot<abi::HRESULT (KISMO_CALL Interface::*)(T*)> {
   using Object = Interface;
   using Value = T;
 };
 
-// The object and value types of a put slot, HRESULT (Interface::*)(T).
+// The object and value types of a put slot, HRESULT (KISMO_CALL Interface::*)(T).
 template <typename Method>
 struct PutSlot;
 
 template <typename Interface, typename T>
-struct PutSlot<abi::HRESULT (Interface::*)(T)> {
+struct PutSlot<abi::HRESULT (KISMO_CALL Interface::*)(T)> {
   using Object = Interface;
   using Value = T;
 };

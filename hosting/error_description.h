@@ -30,7 +30,7 @@ class IErrorDescription : public IUnknown {
   // Sets `*description` to a new BSTR with the description (the caller frees
   // it) and returns S_OK; when the most recent access did not fail with a
   // description, sets it to null and returns S_FALSE. E_POINTER for null.
-  virtual HRESULT GetErrorDescription(BSTR* description) = 0;
+  virtual HRESULT KISMO_CALL GetErrorDescription(BSTR* description) = 0;
 };
 
 }  // namespace kismo::abi

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/path_separator.h"
 #include "server/index_file.h"
 #include "server/server_messages.h"
 
@@ -33,7 +34,9 @@ std::optional<FortuneFileRec> namedDatabase(const CatalogueRequest& request, con
 
 // The fortune directory as the client wrote it, for messages; the root
 // directory when it is empty, as the scan takes it.
-std::u16string folderName(std::u16string_view sDir) { return sDir.empty() ? u"/" : std::u16string(sDir); }
+std::u16string folderName(std::u16string_view sDir) {
+  return sDir.empty() ? std::u16string(1, kDirectorySeparator) : std::u16string(sDir);
+}
 
 // Scans the folder at `path`, the working path with its links resolved;
 // messages name the folder as the client wrote it.
@@ -85,7 +88,7 @@ bool build(const CatalogueRequest& request, FileSystem& files, EventYield& event
 
 std::u16string workingPath(std::u16string_view sDir) {
   std::u16string path(sDir);
-  if (path.empty() || path.back() != u'/') path += u'/';
+  if (path.empty() || !isDirectorySeparator(path.back())) path += kDirectorySeparator;
   return path;
 }
 

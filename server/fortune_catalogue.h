@@ -25,7 +25,8 @@ struct CatalogueRequest {
   LengthWindow window;
 };
 
-// The directory with one "/" after it; an empty directory is the root "/".
+// The directory with one separator after it (kDirectorySeparator, unless it
+// already ends in one); an empty directory is the root, "/" or "\".
 std::u16string workingPath(std::u16string_view sDir);
 
 // Builds the catalogue into FortuneFiles, yielding to event processing once

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/path_separator.h"
 #include "testing/fake_server_environment.h"
 #include "testing/fortune_database.h"
 
@@ -42,10 +43,11 @@ constexpr LengthWindow kAny{0, 32767};
 constexpr LengthWindow kLong{160, 32767};
 constexpr LengthWindow kShort{0, 160};
 
-TEST(FortuneCatalogue, WorkingPathEndsInOneSlash) {
-  EXPECT_EQ(workingPath(u"/usr/share/fortunes"), u"/usr/share/fortunes/");
-  EXPECT_EQ(workingPath(u"/usr/share/fortunes/"), u"/usr/share/fortunes/");
-  EXPECT_EQ(workingPath(u""), u"/");
+TEST(FortuneCatalogue, WorkingPathEndsInOneSeparator) {
+  const std::u16string separator(1, kDirectorySeparator);
+  EXPECT_EQ(workingPath(u"/usr/share/fortunes"), u"/usr/share/fortunes" + separator);
+  EXPECT_EQ(workingPath(u"/usr/share/fortunes" + separator), u"/usr/share/fortunes" + separator);
+  EXPECT_EQ(workingPath(u""), separator);
 }
 
 TEST(FortuneCatalogue, DirectoryScanKeepsUsableDatabasesThatMeetTheWindow) {
@@ -88,7 +90,7 @@ TEST(FortuneCatalogue, DirectoryScanKeepsUsableDatabasesThatMeetTheWindow) {
     EXPECT_EQ(built.ok, c.error == nullptr) << c.what;
     EXPECT_EQ(built.indexNames, c.accepted) << c.what;
     if (c.error && std::u16string_view(c.error).empty()) {
-      EXPECT_EQ(built.error, u"ZELNOR: No fortune data files found in " + u16(dir.path().string()) + u"/") << c.what;
+      EXPECT_EQ(built.error, u"ZELNOR: No fortune data files found in " + u16(dir.path().string()) + kDirectorySeparator) << c.what;
     } else if (c.error) {
       EXPECT_EQ(built.error, c.error) << c.what;
     }
@@ -110,7 +112,9 @@ TEST(FortuneCatalogue, UnlistableDirectoryIsAnError) {
   const auto built = build(fake, {missing, u"", kAny});
   EXPECT_FALSE(built.ok);
   EXPECT_TRUE(built.indexNames.empty());
-  EXPECT_EQ(built.error, u"ZELNOR: An error occured in bGetFortuneFiles! " + missing + u": No such file or directory");
+  std::u16string reason;
+  EXPECT_FALSE(systemFileSystem().listFiles(missing, u".dat", reason));
+  EXPECT_EQ(built.error, u"ZELNOR: An error occured in bGetFortuneFiles! " + missing + u": " + reason);
 }
 
 TEST(FortuneCatalogue, NamedDatabaseIsUsedAloneOrTheDirectoryInstead) {
@@ -152,7 +156,7 @@ TEST(FortuneCatalogue, NamedMissingDatabaseInADirectoryWithoutIndexesReportsTheD
   testing::FakeEnvironment fake;
   const auto built = build(fake, {u16(dir.path().string()), u"absent", kAny});
   EXPECT_FALSE(built.ok);
-  EXPECT_EQ(built.error, u"ZELNOR: No fortune data files found in " + u16(dir.path().string()) + u"/");
+  EXPECT_EQ(built.error, u"ZELNOR: No fortune data files found in " + u16(dir.path().string()) + kDirectorySeparator);
 }
 
 }  // namespace

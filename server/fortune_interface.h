@@ -21,13 +21,13 @@ inline constexpr const char16_t* kFortuneProgId = u"Zelnor.Fortune";
 
 class _Fortune : public abi::IDispatch {
  public:
-  virtual abi::HRESULT get_iFortuneLen(std::int16_t* value) = 0;
-  virtual abi::HRESULT put_iLimitLength(std::int32_t value) = 0;
-  virtual abi::HRESULT get_sFortune(abi::BSTR* value) = 0;
-  virtual abi::HRESULT put_sFortuneDir(abi::BSTR value) = 0;
-  virtual abi::HRESULT get_LastError(abi::BSTR* value) = 0;
-  virtual abi::HRESULT put_sPreferedLength(abi::BSTR value) = 0;
-  virtual abi::HRESULT put_sUseFortuneFile(abi::BSTR value) = 0;
+  virtual abi::HRESULT KISMO_CALL get_iFortuneLen(std::int16_t* value) = 0;
+  virtual abi::HRESULT KISMO_CALL put_iLimitLength(std::int32_t value) = 0;
+  virtual abi::HRESULT KISMO_CALL get_sFortune(abi::BSTR* value) = 0;
+  virtual abi::HRESULT KISMO_CALL put_sFortuneDir(abi::BSTR value) = 0;
+  virtual abi::HRESULT KISMO_CALL get_LastError(abi::BSTR* value) = 0;
+  virtual abi::HRESULT KISMO_CALL put_sPreferedLength(abi::BSTR value) = 0;
+  virtual abi::HRESULT KISMO_CALL put_sUseFortuneFile(abi::BSTR value) = 0;
 };
 
 }  // namespace kismo

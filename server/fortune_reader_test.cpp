@@ -112,6 +112,9 @@ TEST(FortuneReader, HugeFileWithoutDelimiterIsReadOnlyUntilTheOverflowIsCertain)
 }
 
 TEST(FortuneReader, ReadErrorIsReportedInTheSystemsWords) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder cannot be opened as a file on Windows";
+#endif
   testing::TempDir dir;
   const auto result = readFortuneFrom(dir.path().string());
   EXPECT_FALSE(result.ok);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/path_separator.h"
 #include "common/text.h"
 #include "testing/fake_server_environment.h"
 #include "testing/fortune_database.h"
@@ -160,7 +161,7 @@ TEST(Fortune, LimitThatOverflowsChangesNothing) {
 
 TEST(Fortune, FailedBuildIsRetriedAtEveryRead) {
   FortuneFixture fixture;
-  const auto message = u"ZELNOR: No fortune data files found in " + u16(fixture.dir.path().string()) + u"/";
+  const auto message = u"ZELNOR: No fortune data files found in " + u16(fixture.dir.path().string()) + kDirectorySeparator;
   for (int read = 1; read <= 3; ++read) {
     EXPECT_EQ(fixture.draw(), u"");
     EXPECT_EQ(fixture.fortune.get_iFortuneLen(), 0);
@@ -242,6 +243,9 @@ TEST(Fortune, SettingsWrittenDuringABuildAreUsedByTheNextRead) {
 }
 
 TEST(Fortune, NoDescriptorIsLeftOpenOnAnyPath) {
+#ifdef _WIN32
+  GTEST_SKIP() << "descriptors are counted in /proc";
+#endif
   FortuneFixture fixture;
   testing::makeDatabase(fixture.dir, "a", {"one", "two", "three"});
   testing::makeDatabase(fixture.dir, "b", {"four", "five"});

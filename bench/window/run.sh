@@ -9,24 +9,20 @@
 # its quartiles, and the ratios to xmessage. Then the instructions each runs
 # to its end (callgrind; they do not vary with the machine's load).
 #   bench/window/run.sh BUILD_DIR [RUNS]
-set -euo pipefail
-build=$(cd "$1" && pwd)
-runs=${2:-${RUNS:-31}}
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/../prelude.sh" 31 "$@"
 source "$here/../../display/x11/xvfb_desktop.sh"
-source "$here/../../display/x11/kismo_app_fixture.sh"
+source "$here/../../testing/kismo_app.sh"
 source "$here/../instructions.sh"
 start_desktop 1024x768
 
 # The program draws from a database of one fortune: the text shown here.
 with_kismo=false
-if kismo_app_ready "$build"; then
-  make_kismo_app "$build" "$desktop_dir" >/dev/null
-  write_kismo_ini "$desktop_dir" 0
+if kismo_app_ready "$build" libkismo-x11.so; then
+  make_kismo_app "$build" "$desktop_dir" libkismo-x11.so >/dev/null
+  write_kismo_ini ShowPosition=Center AutoExit=0 FontName=Sans FontSize=12
   printf '%s\n' "Men seldom make passes" "at girls who wear glasses." "        -- a poet" "%" \
-    >"$desktop_dir/fortunes/mixed"
-  strfile -s "$desktop_dir/fortunes/mixed" "$desktop_dir/fortunes/mixed.dat"
-  printf '\x00\x00\x00\x01' | dd of="$desktop_dir/fortunes/mixed.dat" bs=1 count=4 conv=notrunc status=none
+    >"$desktop_dir/fortunes/poet"
+  index_fortunes "$build" "$desktop_dir/fortunes/poet"
   with_kismo=true
 fi
 

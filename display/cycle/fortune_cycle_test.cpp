@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "display/program/kismo_test_harness.h"
+#include "testing/scoped_environment.h"
 
 namespace kismo {
 namespace {
 
 using testing::KismoHarness;
 using testing::narrow;
-using testing::readFile;
 using namespace std::string_literals;
 using Calls = std::vector<std::string>;
 using FakeDraw = testing::FakeFortune::Draw;
@@ -263,11 +263,39 @@ TEST(FortuneCycleTest, IniFileIsReadAgainAtEverySaveAndPlacement) {
   k.writeIni("[Kismo]\nFortuneDir=/elsewhere\nShowPosition=Center\nPrependFile=" + k.dir.file("head.txt") +
              "\nSaveFortuneFile=" + k.dir.file("b.txt") + "\n");
   EXPECT_EQ(release(k, kRightButton), std::nullopt);
-  EXPECT_EQ(readFile(k.dir.file("a.txt")), "first\r\n");
-  EXPECT_EQ(readFile(k.dir.file("b.txt")), "head\r\nsecond\r\n");
+  EXPECT_EQ(k.readFile(k.dir.file("a.txt")), "first\r\n");
+  EXPECT_EQ(k.readFile(k.dir.file("b.txt")), "head\r\nsecond\r\n");
   EXPECT_EQ(countOf(k.calls(), "placeWindow Center"), 1);
   EXPECT_EQ(k.cycle.settings().PrependFile, k.path("head.txt"));
   EXPECT_EQ(countOf(k.serverLog(), "sFortuneDir=/f"), 1);
+}
+
+TEST(FortuneCycleTest, IniFileIsReadOnceAtStartAndOnceAtEachFortune) {
+  for (const bool hidden : {true, false}) {
+    KismoHarness k;
+    k.writeIni(std::string("[Kismo]\nFortuneDir=/f\nShoKismo=") + (hidden ? "1" : "0") + "\n");
+    k.server().queue(u"first");
+    k.server().queue(u"second");
+    EXPECT_EQ(k.runMain(), hidden ? std::optional<int>(0) : std::nullopt);
+    EXPECT_EQ(k.files.use(k.path("kismo.ini")).opens, 2) << hidden;
+    if (hidden) continue;
+    EXPECT_EQ(release(k, kRightButton), std::nullopt);
+    EXPECT_EQ(k.files.use(k.path("kismo.ini")).opens, 3);
+  }
+}
+
+TEST(FortuneCycleTest, AKeyPressedDuringTheDrawEndsTheProgramWithoutShowingOrSaving) {
+  KismoHarness k;
+  k.writeIni("[Kismo]\nFortuneDir=/f\n");
+  k.server().queue(u"first");
+  k.server().queue(u"second");
+  EXPECT_EQ(k.runMain(), std::nullopt);
+  k.server().duringDraw = [&] { k.windows.window.sink->onCharacterKey(); };
+  EXPECT_EQ(release(k, kRightButton), 0);
+  EXPECT_EQ(k.lastFortune(), "first\r\n");
+  EXPECT_EQ(countOf(k.calls(), "sDisplay second 3 4"), 0);
+  EXPECT_EQ(pressKey(k), 0);  // a key after the end changes nothing
+  EXPECT_EQ(countOf(k.calls(), "destroyWindow"), 2);
 }
 
 TEST(FortuneCycleTest, OptionsKeepTheIniFileOutOfSavesAndPlacements) {
@@ -278,8 +306,8 @@ TEST(FortuneCycleTest, OptionsKeepTheIniFileOutOfSavesAndPlacements) {
   k.setArguments({u"-SFF=" + k.path("option.txt"), u"-PF=", u"-SP=random"});
   k.server().queue(u"fortune");
   EXPECT_EQ(k.runMain(), std::nullopt);
-  EXPECT_EQ(readFile(k.dir.file("option.txt")), "fortune\r\n");
-  EXPECT_FALSE(std::filesystem::exists(k.dir.file("ini.txt")));
+  EXPECT_EQ(k.readFile(k.dir.file("option.txt")), "fortune\r\n");
+  EXPECT_FALSE(k.exists(k.dir.file("ini.txt")));
   EXPECT_EQ(countOf(k.calls(), "placeWindow random"), 1);
 }
 
@@ -321,7 +349,7 @@ TEST(FortuneCycleTest, PathSettingsExpandTheHomeFolder) {
   k.server().queue(u"fortune");
   EXPECT_EQ(k.runMain(), 0);
   EXPECT_EQ(countOf(k.serverLog(), "sFortuneDir=" + k.user.file("fortunes")), 1);
-  EXPECT_EQ(readFile(k.user.file("saved.txt")), "head\r\nfortune\r\n");
+  EXPECT_EQ(k.readFile(k.user.file("saved.txt")), "head\r\nfortune\r\n");
   EXPECT_TRUE(k.warnings.lines.empty());
 }
 

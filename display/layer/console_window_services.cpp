@@ -30,6 +30,10 @@ void ConsoleWindowServices::messageBox(std::u16string_view text, int) {
 }
 
 int ConsoleWindowServices::runEventLoop() {
+  if (!displayError_.empty()) {
+    printLines(errors_, u"Kismo: ", displayError_);
+    return 1;
+  }
   if (sink_ != nullptr) sink_->onCharacterKey();
   return 0;
 }

@@ -2,10 +2,13 @@
 // standard error as "Kismo: TEXT" and returns as if OK had been pressed; the
 // fortune that a window would show is printed on standard output; the event
 // loop then ends as if a key had closed the window. Line ends are printed as
-// plain line feeds.
+// plain line feeds. When a display was there and did not answer, the loop
+// says so instead, after the fortune was shown and saved, and ends with
+// status 1.
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "display/window/window_services.h"
 
@@ -32,7 +35,10 @@ class ConsoleWindowServices final : public WindowServices {
   void processPendingEvents() override {}
   int runEventLoop() override;
 
+  void setDisplayError(std::u16string error) { displayError_ = std::move(error); }
+
  private:
+  std::u16string displayError_;
   std::FILE* output_;
   std::FILE* errors_;
   WindowEvents* sink_ = nullptr;

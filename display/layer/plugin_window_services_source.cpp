@@ -19,10 +19,12 @@ class PluginWindowServicesSource final : public WindowServicesSource {
 
   WindowServices& services() override {
     if (services_ != nullptr) return *services_;
-    if (WindowLayer* layer = openWindowLayer(programDirectory_)) {
-      layered_ = std::make_unique<LayeredWindowServices>(*layer);
+    const OpenedWindowLayer opened = openWindowLayer(programDirectory_);
+    if (opened.layer != nullptr) {
+      layered_ = std::make_unique<LayeredWindowServices>(*opened.layer);
       services_ = layered_.get();
     } else {
+      console_.setDisplayError(opened.error);
       services_ = &console_;
     }
     return *services_;

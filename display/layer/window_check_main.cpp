@@ -20,9 +20,9 @@
 #include <sstream>
 #include <string>
 
+#include "common/program_location.h"
 #include "common/text.h"
 #include "display/layer/window_layer_loader.h"
-#include "display/program/program_location.h"
 #include "display/window/layered_window_services.h"
 
 namespace {
@@ -122,7 +122,7 @@ class Cycle : public kismo::WindowEvents {
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::currentProgramLocation().directory);
+  kismo::WindowLayer* layer = kismo::openWindowLayer(kismo::currentProgramLocation().directory).layer;
   if (layer == nullptr) {
     std::cout << "no display" << std::endl;
     return 3;

@@ -1,22 +1,24 @@
 #include "display/layer/window_layer_loader.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/installation.h"
+#include "common/paths.h"
+#include "common/program_location.h"
 #include "common/text.h"
-#include "display/program/program_location.h"
+#include "display/layer/window_layer_failure.h"
+#include "hosting/shared_library.h"
 
 namespace kismo {
 namespace {
 
 using OpenLayerFn = WindowLayer* (*)();
+using FailureFn = const LayerFailure* (*)();
 
 bool environmentSet(const char* name) {
   const char* value = std::getenv(name);
@@ -34,38 +36,59 @@ bool plainName(std::string_view name) {
 std::vector<std::u16string> pluginNames() {
   const char* chosen = std::getenv("KISMO_WINDOW_LAYER");
   if (chosen != nullptr && *chosen != '\0') {
-    if (!plainName(chosen)) return {};
+    if (!plainName(chosen)) {
+      std::fprintf(stderr, "Kismo: KISMO_WINDOW_LAYER names no window layer: %s\n", chosen);
+      return {};
+    }
     return {u"libkismo-" + decodeText(chosen) + u".so"};
   }
   if (environmentSet("WAYLAND_DISPLAY")) return {u"libkismo-wayland.so", u"libkismo-x11.so"};
   return {u"libkismo-x11.so"};
 }
 
-WindowLayer* openPlugin(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return nullptr;
-  // Bound lazily: the plugin's libraries import far more than a window
-  // calls, and resolving all of it would cost the first frame.
-  void* library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  const auto open =
-      library == nullptr ? nullptr : reinterpret_cast<OpenLayerFn>(::dlsym(library, kWindowLayerEntry));
-  if (open == nullptr) {
-    const char* reason = ::dlerror();
-    std::fprintf(stderr, "Kismo: cannot load the window layer: %s\n", reason != nullptr ? reason : path.c_str());
+// The plugin's layer; a plugin that is loaded stays loaded for good.
+WindowLayer* openPlugin(FileSystem& files, const std::u16string& path, OpenedWindowLayer& opened, bool chosen) {
+  const std::string shown = encodePath(path);
+  if (!files.exists(path)) {
+    if (chosen) std::fprintf(stderr, "Kismo: the chosen window layer %s is not installed\n", shown.c_str());
     return nullptr;
   }
-  return open();
+  std::u16string why;
+  static std::vector<hosting::SharedLibrary> plugins;
+  auto plugin = hosting::loadSharedLibrary(files, path, hosting::LoadName::held, why);
+  const auto open = plugin ? reinterpret_cast<OpenLayerFn>(plugin->findFunction(kWindowLayerEntry)) : nullptr;
+  if (open == nullptr) {
+    if (plugin) why = u"is not a window layer: it does not export the function " + asciiToU16(kWindowLayerEntry);
+    std::fprintf(stderr, "Kismo: the window layer %s %s\n", shown.c_str(), encodeUtf8(why).c_str());
+    return nullptr;
+  }
+  const auto failed = reinterpret_cast<FailureFn>(plugin->findFunction(kWindowLayerFailureEntry));
+  plugins.push_back(std::move(*plugin));
+  if (WindowLayer* layer = open()) return layer;
+  const LayerFailure* failure = failed != nullptr ? failed() : nullptr;
+  if (failure == nullptr) return nullptr;
+  if (failure->kind == LayerFailureKind::kNoAnswer) {
+    opened.error = decodeText(failure->reason);
+  } else if (chosen) {
+    std::fprintf(stderr, "Kismo: the chosen window layer cannot run: %s\n", failure->reason);
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-WindowLayer* openWindowLayer(std::u16string_view programDirectory) {
+OpenedWindowLayer openWindowLayer(std::u16string_view programDirectory) {
+  OpenedWindowLayer opened;
+  const bool chosen = environmentSet("KISMO_WINDOW_LAYER");
+  FileSystem& files = systemFileSystem();
   for (const auto& name : pluginNames()) {
-    if (WindowLayer* layer = openPlugin(encodePath(pathInDirectory(privateLibraryDirectory(programDirectory), name)))) {
-      return layer;
+    const auto path = pathInDirectory(privateLibraryDirectory(files, programDirectory), name);
+    if ((opened.layer = openPlugin(files, path, opened, chosen)) != nullptr) {
+      opened.error.clear();
+      break;
     }
   }
-  return nullptr;
+  return opened;
 }
 
 }  // namespace kismo

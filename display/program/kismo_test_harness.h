@@ -1,9 +1,11 @@
 // Fakes for the display program's tests: window services that record their
-// calls, a fortune server that records its property accesses, and an end of
-// the program that throws, all around a real temporary program directory.
+// calls and a fortune server that records its property accesses, around a
+// program directory and user folders in a file system in memory.
 #pragma once
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,20 +19,9 @@
 #include "display/settings/settings_loader.h"
 #include "hosting/bstr.h"
 #include "testing/counting_file_system.h"
-#include "testing/scoped_environment.h"
-#include "testing/temp_dir.h"
+#include "testing/memory_file_system.h"
 
 namespace kismo::testing {
-
-// Thrown by the fake end of the program.
-struct ProgramEnded {
-  int status;
-};
-
-class ThrowingProgramEnd final : public ProgramEnd {
- public:
-  void end(int status) override { throw ProgramEnded{status}; }
-};
 
 inline std::string narrow(std::u16string_view text) { return encodeUtf8(text); }
 
@@ -92,50 +83,51 @@ class FakeFortune final : public _Fortune {
     std::int16_t length;  // what iFortuneLen reports
   };
 
-  abi::HRESULT QueryInterface(const abi::GUID*, void**) override { return abi::E_NOINTERFACE; }
-  std::uint32_t AddRef() override { return 2; }
-  std::uint32_t Release() override {
+  abi::HRESULT KISMO_CALL QueryInterface(const abi::GUID*, void**) override { return abi::E_NOINTERFACE; }
+             std::uint32_t KISMO_CALL AddRef() override { return 2; }
+             std::uint32_t KISMO_CALL Release() override {
     log.push_back("Release");
     return 1;
   }
-  abi::HRESULT GetTypeInfoCount(std::uint32_t*) override { return abi::E_NOTIMPL; }
-  abi::HRESULT GetTypeInfo(std::uint32_t, std::uint32_t, void**) override { return abi::E_NOTIMPL; }
-  abi::HRESULT GetIDsOfNames(const abi::GUID*, char16_t**, std::uint32_t, std::uint32_t,
-                             std::int32_t*) override {
+  abi::HRESULT KISMO_CALL GetTypeInfoCount(std::uint32_t*) override { return abi::E_NOTIMPL; }
+             abi::HRESULT KISMO_CALL GetTypeInfo(std::uint32_t, std::uint32_t, void**) override { return abi::E_NOTIMPL; }
+             abi::HRESULT KISMO_CALL GetIDsOfNames(const abi::GUID*, char16_t**, std::uint32_t, std::uint32_t,
+                                        std::int32_t*) override {
     return abi::E_NOTIMPL;
   }
-  abi::HRESULT Invoke(std::int32_t, const abi::GUID*, std::uint32_t, std::uint16_t,
-                      abi::DISPPARAMS*, abi::VARIANT*, abi::EXCEPINFO*, std::uint32_t*) override {
+  abi::HRESULT KISMO_CALL Invoke(std::int32_t, const abi::GUID*, std::uint32_t, std::uint16_t,
+                                 abi::DISPPARAMS*, abi::VARIANT*, abi::EXCEPINFO*, std::uint32_t*) override {
     return abi::E_NOTIMPL;
   }
 
-  abi::HRESULT get_iFortuneLen(std::int16_t* value) override {
+  abi::HRESULT KISMO_CALL get_iFortuneLen(std::int16_t* value) override {
     log.push_back("iFortuneLen");
     *value = current_.length;
     return abi::S_OK;
   }
-  abi::HRESULT put_iLimitLength(std::int32_t value) override {
+  abi::HRESULT KISMO_CALL put_iLimitLength(std::int32_t value) override {
     log.push_back("iLimitLength=" + std::to_string(value));
     return abi::S_OK;
   }
-  abi::HRESULT get_sFortune(abi::BSTR* value) override {
+  abi::HRESULT KISMO_CALL get_sFortune(abi::BSTR* value) override {
     log.push_back("sFortune");
+    if (duringDraw) std::exchange(duringDraw, nullptr)();
     current_ = draws.empty() ? Draw{u"", 0} : draws.front();
     if (!draws.empty()) draws.pop_front();
     *value = hosting::allocBstr(current_.text);
     return abi::S_OK;
   }
-  abi::HRESULT put_sFortuneDir(abi::BSTR value) override { return put("sFortuneDir", value); }
-  abi::HRESULT get_LastError(abi::BSTR* value) override {
+  abi::HRESULT KISMO_CALL put_sFortuneDir(abi::BSTR value) override { return put("sFortuneDir", value); }
+             abi::HRESULT KISMO_CALL get_LastError(abi::BSTR* value) override {
     log.push_back("LastError");
     *value = hosting::allocBstr(lastError);
     return abi::S_OK;
   }
-  abi::HRESULT put_sPreferedLength(abi::BSTR value) override { return put("sPreferedLength", value); }
-  abi::HRESULT put_sUseFortuneFile(abi::BSTR value) override { return put("sUseFortuneFile", value); }
+  abi::HRESULT KISMO_CALL put_sPreferedLength(abi::BSTR value) override { return put("sPreferedLength", value); }
+             abi::HRESULT KISMO_CALL put_sUseFortuneFile(abi::BSTR value) override { return put("sUseFortuneFile", value); }
 
-  // Queues a fortune that draws well.
-  void queue(std::u16string text) {
+             // Queues a fortune that draws well.
+             void queue(std::u16string text) {
     const auto length = static_cast<std::int16_t>(text.size());
     draws.push_back({std::move(text), length});
   }
@@ -143,6 +135,9 @@ class FakeFortune final : public _Fortune {
   std::deque<Draw> draws;
   std::u16string lastError = u"ZELNOR: no fortune";
   std::vector<std::string> log;
+  // Runs once inside the next draw, as the window's events do when the
+  // server lets them run.
+  std::function<void()> duringDraw;
 
  private:
   abi::HRESULT put(const std::string& name, abi::BSTR value) {
@@ -155,12 +150,9 @@ class FakeFortune final : public _Fortune {
 
 class FakeFortuneFactory final : public FortuneFactory {
  public:
-  _Fortune* createFortune(std::u16string& error) override {
+  Result<_Fortune*> createFortune() override {
     fortune.log.push_back("create");
-    if (failure) {
-      error = *failure;
-      return nullptr;
-    }
+    if (failure) return kismo::failure(*failure);
     return &fortune;
   }
 
@@ -168,13 +160,37 @@ class FakeFortuneFactory final : public FortuneFactory {
   std::optional<std::u16string> failure;
 };
 
-// A program directory in a temporary folder (the program is "kismo" there),
-// with the fakes wired into an environment.
+// A folder of the file system in memory, written as a temporary folder is.
+class MemoryFolder {
+ public:
+  MemoryFolder(MemoryFileSystem& files, std::string path) : files_(files), path_(std::move(path)) {
+    files_.addFolder(decodeText(path_.string()));
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+  // The path of `name` inside the folder.
+  std::string file(std::string_view name) const { return (path_ / name).string(); }
+  // Writes `bytes` to `name` (folders on the way are implied) and returns its path.
+  std::string write(std::string_view name, std::string_view bytes) const {
+    files_.add(decodeText(file(name)), std::string(bytes));
+    return file(name);
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  std::filesystem::path path_;
+};
+
+// A program directory (the program is "kismo" there) and the user's XDG
+// folders, in memory, with the fakes wired into an environment.
 class KismoHarness {
  public:
   KismoHarness()
-      : environment{{}, {asciiToU16(dir.path().string()), u"kismo"}, files,
-                    profile, windows, factory, end, warnings} {}
+      : environment{{},       {asciiToU16(dir.path().string()), u"kismo"},
+                    files,    profile,
+                    windows,  factory,
+                    warnings, UserFolders{decodeText(user.file("config")), {decodeText(user.file("xdg"))},
+                                          decodeText(user.file("state"))}} {}
 
   // Writes kismo.ini beside the program.
   void writeIni(std::string_view body) const { dir.write("kismo.ini", body); }
@@ -183,26 +199,22 @@ class KismoHarness {
     environment.arguments = arguments;
   }
 
-  // Runs LoadSettings; the end status, or nothing when it returned.
+  // Runs LoadSettings, showing its failure as the program does; the end
+  // status, or nothing when the settings loaded.
   std::optional<int> loadSettings() {
-    ProgramMessages messages(windows, end);
-    try {
-      LoadSettings(environment, settings, messages);
-    } catch (const ProgramEnded& ended) {
-      return ended.status;
-    }
-    return std::nullopt;
+    const Status loaded = LoadSettings(environment, settings);
+    if (loaded) return std::nullopt;
+    ProgramMessages messages(windows);
+    messages.error(loaded.error());
+    return messages.exitStatus();
   }
 
-  // Runs `step` on the cycle; the end status, or nothing when it returned.
+  // Runs `step` on the cycle; the exit status when the program ended,
+  // else nothing.
   template <typename Step>
   std::optional<int> step(Step&& action) {
-    try {
-      action(cycle);
-    } catch (const ProgramEnded& ended) {
-      return ended.status;
-    }
-    return std::nullopt;
+    action(cycle);
+    return cycle.endStatus();
   }
 
   std::optional<int> runMain() {
@@ -222,24 +234,24 @@ class KismoHarness {
     return text;
   }
 
-  std::string lastFortune() const { return readFile(dir.path() / "LastFort.txt"); }
+  std::string lastFortune() { return readFile(dir.file("LastFort.txt")); }
+  // The bytes of the file at `path`; empty when it is missing.
+  std::string readFile(const std::string& path) { return memory.readWholeFile(decodeText(path)).value_or(""); }
+  bool exists(const std::string& path) { return memory.exists(decodeText(path)); }
   std::u16string path(std::string_view name) const { return decodeText(dir.file(name)); }
   std::vector<std::string>& calls() { return windows.window.calls; }
   std::vector<std::string>& messages() { return windows.window.messages; }
   std::vector<std::string>& serverLog() { return factory.fortune.log; }
   FakeFortune& server() { return factory.fortune; }
 
-  TempDir dir;
+  MemoryFileSystem memory;
+  MemoryFolder dir{memory, "/opt/kismo"};
   // The user's XDG places, empty folders of the test's own.
-  TempDir user;
-  ScopedEnvironment configHome{"XDG_CONFIG_HOME", user.file("config")};
-  ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", user.file("xdg")};
-  ScopedEnvironment stateHome{"XDG_STATE_HOME", user.file("state")};
-  CountingFileSystem files;  // the real file system, with refusals on request
+  MemoryFolder user{memory, "/home/user"};
+  CountingFileSystem files{memory};  // with refusals on request
   FileProfileReader profile{files};
   FakeWindowSource windows;
   FakeFortuneFactory factory;
-  ThrowingProgramEnd end;
   RecordingWarnings warnings;
   KismoEnvironment environment;
   Settings settings;

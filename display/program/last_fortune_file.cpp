@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/file_system.h"
+#include "common/system_text.h"
 #include "common/text.h"
 
 namespace kismo {
@@ -15,7 +16,7 @@ std::u16string describe(std::u16string_view action, std::u16string_view path,
          std::u16string(reason);
 }
 
-// Copies the prepend text into `out` as UTF-8, piece by piece, and ends it
+// Copies the prepend text into `out` in the system's code page, piece by piece, and ends it
 // with CR LF when it is not empty.
 class PrependCopy {
  public:
@@ -45,8 +46,7 @@ class PrependCopy {
   bool emit(std::string_view bytes) {
     if (bytes.empty()) return true;
     wroteAny_ = true;
-    // Valid UTF-8 is already what the conversion would write.
-    return isValidUtf8(bytes) ? out_.write(bytes) : out_.write(encodeUtf8(decodeText(bytes)));
+    return out_.write(systemTextOfBytes(bytes));
   }
 
   InputFile& in_;
@@ -56,39 +56,30 @@ class PrependCopy {
 
 }  // namespace
 
-bool saveLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prependPath,
-                     std::u16string_view fortune, std::u16string& error) {
+Status saveLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prependPath,
+                       std::u16string_view fortune) {
   std::u16string reason;
   std::unique_ptr<InputFile> prepend;
   if (!prependPath.empty() && files.isOrdinaryFile(prependPath)) {
     prepend = files.openRead(prependPath, reason);
-    if (!prepend) {
-      error = describe(u"Cannot open", prependPath, reason);
-      return false;
-    }
+    if (!prepend) return failure(describe(u"Cannot open", prependPath, reason));
   }
   const auto file = files.openWrite(path, WriteTarget::fileOrDevice, reason);
-  if (!file) {
-    error = describe(u"Cannot create", path, reason);
-    return false;
-  }
+  if (!file) return failure(describe(u"Cannot create", path, reason));
   if (prepend) {
     switch (PrependCopy(*prepend, *file).run()) {
       case PrependCopy::Result::copied:
         break;
       case PrependCopy::Result::readFailed:
-        error = describe(u"Cannot read", prependPath, prepend->error());
-        return false;
+        return failure(describe(u"Cannot read", prependPath, prepend->error()));
       case PrependCopy::Result::writeFailed:
-        error = describe(u"Cannot write", path, file->error());
-        return false;
+        return failure(describe(u"Cannot write", path, file->error()));
     }
   }
-  if (!file->write(encodeUtf8(fortune) + "\r\n") || !file->close()) {
-    error = describe(u"Cannot write", path, file->error());
-    return false;
+  if (!file->write(encodeSystemText(fortune) + "\r\n") || !file->close()) {
+    return failure(describe(u"Cannot write", path, file->error()));
   }
-  return true;
+  return {};
 }
 
 }  // namespace kismo

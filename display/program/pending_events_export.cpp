@@ -1,5 +1,7 @@
 #include "display/program/pending_events_export.h"
 
+#include "common/host_function.h"
+
 namespace kismo {
 namespace {
 
@@ -11,7 +13,7 @@ void exportPendingEventsOf(WindowServicesSource* source) { exportedSource = sour
 
 }  // namespace kismo
 
-extern "C" __attribute__((visibility("default"))) void kismo_process_pending_events() {
+extern "C" KISMO_HOST_EXPORT void kismo_process_pending_events() {
   if (kismo::exportedSource == nullptr) return;
   if (auto* services = kismo::exportedSource->loaded()) services->processPendingEvents();
 }

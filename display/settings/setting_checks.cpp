@@ -1,8 +1,9 @@
 #include "display/settings/setting_checks.h"
 
 #include "common/file_system.h"
+#include "common/path_separator.h"
+#include "common/paths.h"
 #include "common/text.h"
-#include "display/program/program_location.h"
 
 namespace kismo {
 namespace {
@@ -65,7 +66,7 @@ std::optional<std::u16string> prependFileWarning(const SettingOrigin& origin, st
 std::optional<std::u16string> useFortuneFileWarning(const SettingOrigin& origin, std::u16string_view name,
                                                     std::u16string_view fortuneDir, FileSystem& files) {
   if (name.empty()) return std::nullopt;
-  const auto index = pathInDirectory(fortuneDir.empty() ? u"/" : fortuneDir, std::u16string(name) + u".dat");
+  const auto index = pathInDirectory(fortuneDir.empty() ? std::u16string(1, kDirectorySeparator) : fortuneDir, std::u16string(name) + u".dat");
   if (files.isOrdinaryFile(index)) return std::nullopt;
   return writtenSetting(origin, name) + u": there is no " + index +
          u"; fortunes are drawn from every database of the directory.";

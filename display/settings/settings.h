@@ -1,7 +1,8 @@
 // The display program's settings: one field per key of the INI file's
 // section `Kismo`, the INI path, the override flags and the dialog-frame
-// metrics. Filled once at start by LoadSettings; SaveFortuneFile, PrependFile
-// and ShowPosition are read again from the INI file each time they are used.
+// metrics. Filled at start by LoadSettings from one reading of the INI file;
+// SaveFortuneFile, PrependFile and ShowPosition are read again from the file
+// at each fortune (RefreshEachUseSettings), so an edit shows at once.
 //
 // Everything the program knows about a setting is its row in kSettingRows:
 // the command line, the loader, the messages, the help text and the command
@@ -49,7 +50,7 @@ enum class SettingKind {
 enum class SettingReading {
   kAtStart,       // by LoadSettings, in either mode
   kInWindowMode,  // by LoadSettings, only when the window will be shown
-  kAtEachUse,     // by the fortune cycle, each time it uses the setting
+  kAtEachUse,     // by RefreshEachUseSettings, at each fortune
 };
 
 // The field a setting's value lives in; its type follows the setting's kind.

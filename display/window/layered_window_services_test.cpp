@@ -22,6 +22,8 @@ class RecordingSink : public WindowEvents {
   std::vector<std::string> seen;
   void onCharacterKey() override { seen.push_back("key"); }
   void onMouseUp(int button) override { seen.push_back("mouse " + std::to_string(button)); }
+  bool programEnded() const override { return ended; }
+  bool ended = false;
 };
 
 class LayeredWindowTest : public ::testing::Test {
@@ -344,6 +346,14 @@ TEST_F(LayeredWindowTest, TheCountdownRunningOutUnderTheBoxClosesBoth) {
   EXPECT_EQ(layer.live(FormKind::kFortune), nullptr);
 }
 
+TEST_F(LayeredWindowTest, TheProgramEndingEndsTheLoopWithTheWindowStillThere) {
+  show(u"Bye");
+  layer.script.push_back([&] { sink.ended = true; });
+  layer.script.push_back([] { FAIL() << "the loop went on after the program ended"; });
+  EXPECT_EQ(services.runEventLoop(), 0);
+  EXPECT_NE(layer.live(FormKind::kFortune), nullptr);
+}
+
 TEST_F(LayeredWindowTest, TheWindowManagerClosingTheWindowEndsTheLoop) {
   show(u"Bye");
   const FormId fortune = fortuneId();
@@ -351,6 +361,11 @@ TEST_F(LayeredWindowTest, TheWindowManagerClosingTheWindowEndsTheLoop) {
   layer.script.push_back([] { FAIL() << "the loop went on with no window left"; });
   EXPECT_EQ(services.runEventLoop(), 0);
   EXPECT_TRUE(sink.seen.empty());
+}
+
+TEST_F(LayeredWindowTest, TheDisplayGoingAwayUnderTheWindowEndsTheLoopWithStatus1) {
+  show(u"Bye");
+  EXPECT_EQ(services.runEventLoop(), 1);  // the fake's display ends with its script
 }
 
 TEST_F(LayeredWindowTest, ANewWindowReplacesTheOldOne) {

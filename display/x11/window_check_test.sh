@@ -7,11 +7,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_desktop.sh"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$here/../../testing/verdicts.sh"
 
 # run_check NAME ARGS...: starts the driver in the background; sets
 # check_pid and check_out (its standard output).
@@ -40,7 +36,7 @@ fortune_window() {
 }
 
 # Waits for the program to end and sets check_status to its exit status.
-finish() {
+await_exit() {
   wait_for_exit "$check_pid" 20
   check_status=$exit_status
 }
@@ -91,7 +87,7 @@ if window=$(fortune_window 1); then
   sleep 0.3
   printed key && fail "F2 closed the window"
   xdotool key --clearmodifiers Escape
-  finish; [[ $check_status == 0 ]] || fail "a key did not end the program with status 0"
+  await_exit; [[ $check_status == 0 ]] || fail "a key did not end the program with status 0"
   printed key || fail "the key was not seen"
   printed "exit 0" || fail "the event loop did not end with no window left"
 else
@@ -106,7 +102,7 @@ size_of() {  # TEXT NUMBER [OPTION...]
   window=$(fortune_window 1) || { fail "no window for '$1'"; return; }
   geometry "$window" | awk '{print $3, $4}'
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 }
 read -r w1 h1 <<<"$(size_of "mmmmmmmmmm" 1)"
 read -r w2 h2 <<<"$(size_of 'mmmmmmmmmmmmmmmmmmmm\nm' 2)"
@@ -142,7 +138,7 @@ if window=$(fortune_window 1); then
   [[ $face == "#EFEFEF" ]] || fail "the button face is $face"
   convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*0,\s*0\)|#000000' || fail "no pixel of the text is black"
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 else
   fail "the window for the system colours did not show"
 fi
@@ -170,7 +166,7 @@ if window=$(fortune_window 1); then
     fail "the back colour is $(pixel "$shot" $((width - 4)) $((height - 4))), not red"
   convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*255,\s*0\)|#00FF00' || fail "no pixel of the text is green"
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 else
   fail "the window for the colours did not show"
 fi
@@ -182,7 +178,7 @@ if first=$(fortune_window 1); then
   if second=$(fortune_window 2); then
     [[ $second != "$first" ]] || fail "the right click kept the old window"
     xdotool mousemove --window "$second" 1 1 click 1
-    finish; [[ $check_status == 0 ]] || fail "a left click did not end the program with status 0"
+    await_exit; [[ $check_status == 0 ]] || fail "a left click did not end the program with status 0"
     printed "mouse 2" && printed "mouse 1" || fail "clicks not seen: $(cat "$check_out")"
   else
     fail "a right click did not show a new window"
@@ -210,7 +206,7 @@ if window=$(fortune_window 1); then
     printed key && fail "$keys reached the close handlers"
   done
   xdotool windowactivate --sync "$window" key --clearmodifiers x
-  finish; [[ $check_status == 0 ]] || fail "a key after the box did not end the program"
+  await_exit; [[ $check_status == 0 ]] || fail "a key after the box did not end the program"
 else
   fail "the window for F1 did not show"
 fi
@@ -218,7 +214,7 @@ fi
 # With the countdown armed the window closes itself, and the program ends.
 run_check autoexit --autoexit=1
 if fortune_window 1 >/dev/null; then
-  finish; [[ $check_status == 0 ]] || fail "the countdown did not end the program with status 0"
+  await_exit; [[ $check_status == 0 ]] || fail "the countdown did not end the program with status 0"
   printed "exit 0" || fail "the countdown did not end the event loop"
 else
   fail "the window for the countdown did not show"
@@ -231,7 +227,7 @@ if fortune_window 1 >/dev/null; then
   xdotool key --clearmodifiers F1
   wait_until 20 boxes "$(xdotool search --onlyvisible --pid "$check_pid" --class kismo | head -n1)" ||
     fail "F1 showed no box before the countdown ran out"
-  finish; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
+  await_exit; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
 else
   fail "the window for the countdown under F1 did not show"
 fi
@@ -241,7 +237,7 @@ fi
 run_check wm_close
 if window=$(fortune_window 1); then
   xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-  finish; [[ $check_status == 0 ]] || fail "closing through the window manager ended with status $check_status"
+  await_exit; [[ $check_status == 0 ]] || fail "closing through the window manager ended with status $check_status"
 else
   fail "the window for Alt+F4 did not show"
 fi
@@ -254,7 +250,7 @@ appbar_bottom() {
   window=$(fortune_window 1) || { fail "no window for APPBAR"; return; }
   geometry "$window" | awk '{print $1 + $3 / 2, $2 + $4}'
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 }
 read -r centre bottom <<<"$(appbar_bottom 1)"
 ((bottom == screen_height)) || fail "APPBAR without a panel: bottom at $bottom, wanted $screen_height"
@@ -279,7 +275,7 @@ for style in 16 64; do
     box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
     [[ $style == 16 ]] && screenshot "$box" "$build/artifacts/message-box.png"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
-    finish; [[ $check_status == 0 ]] || fail "message box style $style did not close on Return"
+    await_exit; [[ $check_status == 0 ]] || fail "message box style $style did not close on Return"
   else
     fail "no message box for style $style"
   fi
@@ -294,7 +290,7 @@ cache_shot() {  # NAME: a screenshot of the text's window
   window=$(fortune_window 1) || { fail "no window with the font cache $1"; return; }
   screenshot "$window" "$desktop_dir/cache_$1.png"
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 }
 font_cache=$XDG_CACHE_HOME/kismo/fonts
 rm -rf "$XDG_CACHE_HOME/kismo"
@@ -312,5 +308,4 @@ for shot in kept broken unwritable; do
   [[ $differing == 0 ]] || fail "with the font cache $shot the window differs in $differing pixels"
 done
 
-((failures == 0)) && echo "all fortune window checks passed"
-exit $((failures > 0))
+finish "fortune window"

@@ -11,8 +11,11 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "display/layer/answer_deadline.h"
 #include "display/render/scene_renderer.h"
 #include "display/render/window_icon.h"
+#include "display/x11/monitor_area.h"
+#include "display/x11/x11_monitors.h"
 
 namespace kismo::x11 {
 namespace {
@@ -53,9 +56,31 @@ struct X11WindowLayer::Atoms {
   xcb_atom_t resourceManager, icon;
 };
 
-std::unique_ptr<X11WindowLayer> X11WindowLayer::connect() {
+std::unique_ptr<X11WindowLayer> X11WindowLayer::connect(LayerFailure& failure, std::string& why) {
   const char* display = std::getenv("DISPLAY");
+  failure = {LayerFailureKind::kNoDisplay, "DISPLAY is not set"};
   if (display == nullptr || *display == '\0') return nullptr;
+  // Connecting and the first questions (atoms, keyboard) all wait for the
+  // server, so all of them run within the deadline. The reason outlives
+  // this call: an abandoned thread may still write it.
+  auto reason = std::make_shared<std::string>();
+  auto opened = openWithinDeadline<X11WindowLayer>([reason] { return connectNow(*reason); },
+                                                   std::chrono::seconds(kDisplayAnswerSeconds));
+  if (!opened) {
+    why = "the X display \"" + std::string(display) + "\" did not answer within " +
+          std::to_string(kDisplayAnswerSeconds) + " seconds";
+    failure = {LayerFailureKind::kNoAnswer, why.c_str()};
+    return nullptr;
+  }
+  if (*opened == nullptr) {
+    why = "cannot open the X display \"" + std::string(display) + "\"" + *reason;
+    failure = {LayerFailureKind::kCannotRun, why.c_str()};
+  }
+  return std::move(*opened);
+}
+
+// Runs on the connecting thread; `reason` is read only once it ended.
+std::unique_ptr<X11WindowLayer> X11WindowLayer::connectNow(std::string& reason) {
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(connection) != 0) {
@@ -66,6 +91,7 @@ std::unique_ptr<X11WindowLayer> X11WindowLayer::connect() {
   for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
   if (screens.rem == 0) {
     xcb_disconnect(connection);
+    reason = ": it has no screen " + std::to_string(screenNumber);
     return nullptr;
   }
   return std::unique_ptr<X11WindowLayer>(new X11WindowLayer(connection, screens.data));
@@ -92,9 +118,15 @@ X11WindowLayer::X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* scree
   a.desktop = {atoms[15], atoms[16], atoms[17], atoms[18], atoms[19]};
   a.resourceManager = atoms[20], a.icon = atoms[21];
 
+  visual_ = chooseFormVisual(connection_, *screen_);
+  // The context draws on forms of the chosen visual's depth, which need not
+  // be the root's.
+  const xcb_pixmap_t ofDepth = xcb_generate_id(connection_);
+  xcb_create_pixmap(connection_, visual_.depth, ofDepth, screen_->root, 1, 1);
   gc_ = xcb_generate_id(connection_);
   const std::uint32_t noExposures = 0;
-  xcb_create_gc(connection_, gc_, screen_->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  xcb_create_gc(connection_, gc_, ofDepth, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  xcb_free_pixmap(connection_, ofDepth);
   resourcesCookie_ =
       xcb_get_property(connection_, 0, screen_->root, atoms_->resourceManager, XCB_ATOM_STRING, 0, 1 << 16);
   loadingText_ = std::async(std::launch::async, [] { return std::make_unique<render::TextRenderer>(); });
@@ -105,14 +137,23 @@ X11WindowLayer::~X11WindowLayer() {
   if (dotsPerInch_ == 0) xcb_discard_reply(connection_, resourcesCookie_.sequence);
   for (auto& [id, form] : forms_) xcb_destroy_window(connection_, form.window);
   xcb_free_gc(connection_, gc_);
+  if (visual_.ownColormap) xcb_free_colormap(connection_, visual_.colormap);
   xcb_disconnect(connection_);
 }
 
-// The panel is read from the work area above the layer: an X desktop
-// tells the area its panels leave, not where they lie.
+const PixelRect& X11WindowLayer::monitor() {
+  if (!monitor_) monitor_ = primaryMonitor(connection_, *screen_);
+  return *monitor_;
+}
+
+// The screen is the primary monitor, with its own top left corner as the
+// origin; the work area is the screen's cut to it. The panel is read from
+// the work area above the layer: an X desktop tells the area its panels
+// leave, not where they lie.
 ScreenInfo X11WindowLayer::screen() {
-  return {{0, 0, screen_->width_in_pixels, screen_->height_in_pixels},
-          workAreaOf(connection_, *screen_, atoms_->desktop),
+  const PixelRect& onScreen = monitor();
+  return {relativeTo(onScreen, onScreen),
+          relativeTo(workAreaOnMonitor(workAreaOf(connection_, *screen_, atoms_->desktop), onScreen), onScreen),
           std::nullopt,
           dotsPerInch()};
 }
@@ -157,12 +198,13 @@ FormId X11WindowLayer::createForm(FormKind kind, std::u16string_view title, Form
   Form form;
   form.kind = kind;
   form.window = xcb_generate_id(connection_);
-  const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE,
+  const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0,
                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
-                                      XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, form.window, screen_->root, 0, 0, 1, 1, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK,
-                    values);
+                                      XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                                  visual_.colormap};
+  xcb_create_window(connection_, visual_.depth, form.window, screen_->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_.visual,
+                    XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
 
   const Atoms& a = *atoms_;
   const std::string name = encodeUtf8(title);
@@ -240,15 +282,20 @@ void X11WindowLayer::setSizeHints(const Form& form) {
 void X11WindowLayer::destroyForm(FormId id) {
   Form* form = find(id);
   if (form == nullptr) return;
-  setTopmost(id, false);
-  xcb_destroy_window(connection_, form->window);
-  xcb_flush(connection_);
+  if (form->window != XCB_NONE) {
+    setTopmost(id, false);
+    xcb_destroy_window(connection_, form->window);
+    xcb_flush(connection_);
+  }
   forms_.erase(id);
 }
 
-void X11WindowLayer::moveForm(FormId id, const PixelRect& outer, FormAnchor) {
+void X11WindowLayer::moveForm(FormId id, const PixelRect& onMonitor, FormAnchor) {
   Form* form = find(id);
   if (form == nullptr) return;
+  const PixelRect& origin = monitor();
+  const PixelRect outer{onMonitor.left + origin.left, onMonitor.top + origin.top, onMonitor.right + origin.left,
+                        onMonitor.bottom + origin.top};
   form->geometry = outer;
   setSizeHints(*form);
   const std::uint32_t values[] = {toX(outer.left), toX(outer.top), toX(std::max(1, outer.right - outer.left)),
@@ -269,15 +316,16 @@ void X11WindowLayer::draw(FormId id, const FormScene& scene) {
 void X11WindowLayer::paint(const Form& form) {
   const render::ArgbImage& image = form.image;
   if (image.width() <= 0 || image.height() <= 0) return;
-  const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
+  allocateColoursFor(connection_, visual_, image);
+  const std::size_t rowBytes = visual_.encoder.rowBytes(image.width());
   const std::size_t requestBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
   const auto rowsPerRequest = static_cast<std::int32_t>(std::max<std::size_t>(1, (requestBytes - 64) / rowBytes));
   for (std::int32_t top = 0; top < image.height(); top += rowsPerRequest) {
     const std::int32_t rows = std::min(rowsPerRequest, image.height() - top);
+    const std::vector<std::uint8_t> band = visual_.encoder.pack(image, top, rows);
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, form.window, gc_, static_cast<std::uint16_t>(image.width()),
-                  static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, screen_->root_depth,
-                  static_cast<std::uint32_t>(rowBytes * rows),
-                  reinterpret_cast<const std::uint8_t*>(image.data() + static_cast<std::size_t>(top) * image.width()));
+                  static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, visual_.depth,
+                  static_cast<std::uint32_t>(band.size()), band.data());
   }
   xcb_flush(connection_);
 }
@@ -374,6 +422,18 @@ void X11WindowLayer::handle(xcb_generic_event_t* event, std::vector<LayerEvent>&
                           .button = button,
                           .x = release->event_x,
                           .y = release->event_y});
+      }
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      // Another client destroyed a form (ours are out of the list before
+      // they go): it ends as if the window manager had closed it.
+      const auto* destroyed = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
+      const FormId id = formOf(destroyed->window);
+      if (Form* form = find(id)) {
+        form->window = XCB_NONE;
+        form->mapped = false;
+        events.push_back({LayerEvent::Kind::kCloseRequest, id});
       }
       break;
     }

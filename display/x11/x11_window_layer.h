@@ -12,20 +12,26 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "display/layer/window_layer.h"
+#include "display/layer/window_layer_failure.h"
 #include "display/render/argb_image.h"
 #include "display/render/text_renderer.h"
 #include "display/x11/x11_desktop.h"
 #include "display/x11/x11_keyboard.h"
+#include "display/x11/x11_visual.h"
 
 namespace kismo::x11 {
 
 class X11WindowLayer final : public WindowLayer {
  public:
-  // Connects to $DISPLAY; null when no display can be opened.
-  static std::unique_ptr<X11WindowLayer> connect();
+  // Connects to $DISPLAY; null when no display can be opened, with the
+  // reason in `failure` (`reason` names text kept in `why`). A server that
+  // does not answer within kDisplayAnswerSeconds counts as none.
+  static std::unique_ptr<X11WindowLayer> connect(LayerFailure& failure, std::string& why);
   ~X11WindowLayer() override;
 
   ScreenInfo screen() override;
@@ -52,6 +58,8 @@ class X11WindowLayer final : public WindowLayer {
   };
 
   X11WindowLayer(xcb_connection_t* connection, xcb_screen_t* screen);
+  static std::unique_ptr<X11WindowLayer> connectNow(std::string& reason);
+  const PixelRect& monitor();
 
   Form* find(FormId form);
   FormId formOf(xcb_window_t window) const;
@@ -80,7 +88,11 @@ class X11WindowLayer final : public WindowLayer {
   FormId lastForm_ = kNoForm;
   double dotsPerInch_ = 0;
   xcb_get_property_cookie_t resourcesCookie_{};  // asked at connection, read on first use
+  FormVisual visual_;
   xcb_gcontext_t gc_ = XCB_NONE;
+  // The monitor the forms go on (asked on first use): the program sees its
+  // top left corner as the screen's, and the layer moves forms onto it.
+  std::optional<PixelRect> monitor_;
 };
 
 }  // namespace kismo::x11

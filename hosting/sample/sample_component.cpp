@@ -15,7 +15,7 @@ class SampleObject final : public hosting::DispatchObject<ISample> {
  public:
   SampleObject();
 
-  abi::HRESULT get_iWrites(std::int16_t* value) override {
+  abi::HRESULT KISMO_CALL get_iWrites(std::int16_t* value) override {
     return access([&] {
       if (value == nullptr) return abi::E_POINTER;
       *value = writes_;
@@ -23,7 +23,7 @@ class SampleObject final : public hosting::DispatchObject<ISample> {
     });
   }
 
-  abi::HRESULT put_lLimit(std::int32_t value) override {
+  abi::HRESULT KISMO_CALL put_lLimit(std::int32_t value) override {
     return access([&] {
       if (value > std::numeric_limits<std::int16_t>::max()) return fail(abi::E_OVERFLOW_ERROR, u"Overflow");
       ++writes_;
@@ -31,7 +31,7 @@ class SampleObject final : public hosting::DispatchObject<ISample> {
     });
   }
 
-  abi::HRESULT get_sName(abi::BSTR* value) override {
+  abi::HRESULT KISMO_CALL get_sName(abi::BSTR* value) override {
     return access([&] {
       if (value == nullptr) return abi::E_POINTER;
       *value = hosting::allocBstr(name_);
@@ -39,7 +39,7 @@ class SampleObject final : public hosting::DispatchObject<ISample> {
     });
   }
 
-  abi::HRESULT put_sName(abi::BSTR value) override {
+  abi::HRESULT KISMO_CALL put_sName(abi::BSTR value) override {
     return access([&] {
       name_ = hosting::bstrToString(value);
       ++writes_;

@@ -21,13 +21,13 @@ inline constexpr const char16_t* kSampleProgId = u"Kismo.Sample";
 class ISample : public abi::IDispatch {
  public:
   // Read: how many property writes this object has taken.
-  virtual abi::HRESULT get_iWrites(std::int16_t* value) = 0;
+  virtual abi::HRESULT KISMO_CALL get_iWrites(std::int16_t* value) = 0;
   // Write: a Long that must fit an Integer; a larger one fails with the
   // overflow error.
-  virtual abi::HRESULT put_lLimit(std::int32_t value) = 0;
+  virtual abi::HRESULT KISMO_CALL put_lLimit(std::int32_t value) = 0;
   // Read and write: a text, "initial" on a new object.
-  virtual abi::HRESULT get_sName(abi::BSTR* value) = 0;
-  virtual abi::HRESULT put_sName(abi::BSTR value) = 0;
+  virtual abi::HRESULT KISMO_CALL get_sName(abi::BSTR* value) = 0;
+  virtual abi::HRESULT KISMO_CALL put_sName(abi::BSTR value) = 0;
 };
 
 }  // namespace kismo::sample

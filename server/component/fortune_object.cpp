@@ -17,7 +17,7 @@ class FortuneObject final : public hosting::DispatchObject<_Fortune> {
   FortuneObject()
       : DispatchObject(IID__Fortune, kFortuneDispatcher), fortune_(systemServerEnvironment()) {}
 
-  abi::HRESULT get_iFortuneLen(std::int16_t* value) override {
+  abi::HRESULT KISMO_CALL get_iFortuneLen(std::int16_t* value) override {
     return access([&] {
       if (value == nullptr) return abi::E_POINTER;
       *value = fortune_.get_iFortuneLen();
@@ -26,29 +26,29 @@ class FortuneObject final : public hosting::DispatchObject<_Fortune> {
   }
 
   // The one failure a client sees: a limit above 32767 does not fit.
-  abi::HRESULT put_iLimitLength(std::int32_t value) override {
+  abi::HRESULT KISMO_CALL put_iLimitLength(std::int32_t value) override {
     return access([&] {
       return fortune_.put_iLimitLength(value) ? abi::S_OK : fail(abi::E_OVERFLOW_ERROR, u"Overflow");
     });
   }
 
-  abi::HRESULT get_sFortune(abi::BSTR* value) override {
+  abi::HRESULT KISMO_CALL get_sFortune(abi::BSTR* value) override {
     return getText(value, &Fortune::get_sFortune);
   }
 
-  abi::HRESULT put_sFortuneDir(abi::BSTR value) override {
+  abi::HRESULT KISMO_CALL put_sFortuneDir(abi::BSTR value) override {
     return putText(value, &Fortune::put_sFortuneDir);
   }
 
-  abi::HRESULT get_LastError(abi::BSTR* value) override {
+  abi::HRESULT KISMO_CALL get_LastError(abi::BSTR* value) override {
     return getText(value, &Fortune::get_LastError);
   }
 
-  abi::HRESULT put_sPreferedLength(abi::BSTR value) override {
+  abi::HRESULT KISMO_CALL put_sPreferedLength(abi::BSTR value) override {
     return putText(value, &Fortune::put_sPreferedLength);
   }
 
-  abi::HRESULT put_sUseFortuneFile(abi::BSTR value) override {
+  abi::HRESULT KISMO_CALL put_sUseFortuneFile(abi::BSTR value) override {
     return putText(value, &Fortune::put_sUseFortuneFile);
   }
 

@@ -462,8 +462,11 @@ TEST(FortuneIndexImport, ListsItsDestinationOnceWhateverTheNumberOfDatabases) {
     fs::copy_file(first + ".dat", dir.file("source/db" + std::to_string(i) + ".dat"));
   }
   const auto trace = dir.file("trace");
-  const CommandResult result = run(dir, "/usr/bin/strace -f -qq -e trace=getdents64 -o " + trace + " " + tool() +
-                                            " --import -s " + dir.file("source") + " " + dir.file("dest"));
+  // The leak checker cannot run under a tracer; the other import tests check for leaks.
+  const std::string untraceableChecksOff = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
+  const CommandResult result =
+      run(dir, untraceableChecksOff + "/usr/bin/strace -f -qq -e trace=getdents64 -o " + trace + " " + tool() +
+                   " --import -s " + dir.file("source") + " " + dir.file("dest"));
   ASSERT_EQ(result.status, 0) << result.output;
   ASSERT_EQ(namesIn(dir.file("dest")).size(), 2u * kDatabases + 1);
   const auto listed = readFile(trace);

@@ -11,7 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/file_system.h"
 #include "common/installation.h"
+#include "common/out_of_memory.h"
+#include "common/program_location.h"
 #include "common/text.h"
 #include "common/version.h"
 #include "hosting/registry.h"
@@ -33,9 +36,7 @@ int usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   using namespace kismo;
   auto action = hosting::RegistrationAction::Register;
   bool machineWide = false;
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   // The library writes the registry that registryPath() names, in its own
   // copy of the hosting code: the environment tells it which one.
   if (machineWide) {
-    ::setenv("KISMO_REGISTRY", encodePath(installationRegistryPath(runningProgramDirectory())).c_str(), 1);
+    ::setenv("KISMO_REGISTRY", encodePath(installationRegistryPath(systemFileSystem(), runningProgramDirectory())).c_str(), 1);
   }
   const std::u16string library = decodePath(argv[next]);
   std::u16string error;
@@ -74,4 +75,10 @@ int main(int argc, char** argv) {
               action == hosting::RegistrationAction::Register ? "registered" : "unregistered",
               argv[next], encodeUtf8(hosting::registryPath()).c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kismo::runReportingOutOfMemory("kismo-regsvr", [&] { return run(argc, argv); });
 }

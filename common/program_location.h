@@ -10,21 +10,21 @@
 namespace kismo {
 
 struct ProgramLocation {
-  // Without a trailing "/", except for the root directory "/".
+  // Without a trailing separator, except for a root directory ("/", "C:\\").
   std::u16string directory;
   // The executable's file name without its extension ("kismo").
   std::u16string name;
 };
 
-// The location of the running process's executable, read from
-// /proc/self/exe.
+// The location of the running process's executable, read from the running
+// process (/proc/self/exe on Linux, GetModuleFileNameW on Windows).
 ProgramLocation currentProgramLocation();
+
+// The directory of currentProgramLocation().
+std::u16string runningProgramDirectory();
 
 // The location for an executable path: its directory and its name without
 // the extension (the part from the last "." on, unless the name starts there).
 ProgramLocation programLocationOf(std::u16string_view executablePath);
-
-// `name` inside `directory`, with one "/" between them.
-std::u16string pathInDirectory(std::u16string_view directory, std::u16string_view name);
 
 }  // namespace kismo
