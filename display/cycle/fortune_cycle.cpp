@@ -93,7 +93,7 @@ Result<std::int32_t> FortuneCycle::colourNumber(SettingIndex index) {
 }
 
 SettingOrigin FortuneCycle::origin(SettingIndex index) const {
-  return {index, settings_.bOverridden[index] ? std::u16string_view() : std::u16string_view(settings_.sIniFile)};
+  return {index, settings_.bOverridden[index] ? std::u16string_view() : std::u16string_view(settings_.iniSource[index])};
 }
 
 void FortuneCycle::warn(const std::optional<std::u16string>& warning) {

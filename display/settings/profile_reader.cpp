@@ -8,14 +8,37 @@
 
 namespace kismo {
 
+void Profile::addBelow(Profile below) {
+  for (auto& layer : below.layers_) layers_.push_back(std::move(layer));
+}
+
+const Profile::Layer* Profile::layerWith(std::u16string_view section, std::u16string_view key) const {
+  for (const Layer& layer : layers_) {
+    if (layer.document.find(section, key)) return &layer;
+  }
+  return nullptr;
+}
+
 std::optional<std::u16string> Profile::readValue(std::u16string_view section, std::u16string_view key) const {
-  if (!document_) return std::nullopt;
-  return document_->find(section, key);
+  const Layer* layer = layerWith(section, key);
+  if (layer == nullptr) return std::nullopt;
+  return layer->document.find(section, key);
+}
+
+std::u16string Profile::fileOf(std::u16string_view section, std::u16string_view key) const {
+  const Layer* layer = layerWith(section, key);
+  return layer != nullptr ? layer->file : std::u16string();
 }
 
 Profile FileProfileReader::read(std::u16string_view path) {
   auto document = loadIniFile(files_, path);
-  return document ? Profile(std::move(*document)) : Profile();
+  return document ? Profile(std::u16string(path), std::move(*document)) : Profile();
+}
+
+Profile readProfile(ProfileReader& reader, const std::vector<std::u16string>& files) {
+  Profile profile;
+  for (const auto& file : files) profile.addBelow(reader.read(file));
+  return profile;
 }
 
 ProfileReader& iniFileProfileReader() {

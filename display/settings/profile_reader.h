@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/ini_document.h"
 
@@ -14,20 +15,35 @@ namespace kismo {
 
 class FileSystem;
 
-// One reading of an INI file: its keys as they stood when it was read.
+// One reading of the program's INI files: their keys as they stood when
+// they were read. A key comes from the first file that has it, so a user's
+// file may hold only the keys it changes and the installation's gives the
+// rest.
 class Profile {
  public:
-  // The profile of a file that is missing or could not be read: no keys.
+  // The profile of no file, or of one that is missing or unreadable: no keys.
   Profile() = default;
-  explicit Profile(IniDocument document) : document_(std::move(document)) {}
+  Profile(std::u16string file, IniDocument document) { layers_.push_back({std::move(file), std::move(document)}); }
+
+  // Adds the files of `below`, whose keys count only where these lack them.
+  void addBelow(Profile below);
 
   // The whole value of `key` in the first section named `section` (both
-  // names without regard to case), or nothing when the file, the section or
-  // the key is missing.
+  // names without regard to case) of the first file that has it, or nothing
+  // when no file has the key.
   std::optional<std::u16string> readValue(std::u16string_view section, std::u16string_view key) const;
 
+  // The file that gives `key`; empty when none does.
+  std::u16string fileOf(std::u16string_view section, std::u16string_view key) const;
+
  private:
-  std::optional<IniDocument> document_;
+  struct Layer {
+    std::u16string file;
+    IniDocument document;
+  };
+  const Layer* layerWith(std::u16string_view section, std::u16string_view key) const;
+
+  std::vector<Layer> layers_;
 };
 
 class ProfileReader {
@@ -48,6 +64,9 @@ class FileProfileReader final : public ProfileReader {
  private:
   FileSystem& files_;
 };
+
+// The files read in order into one profile.
+Profile readProfile(ProfileReader& reader, const std::vector<std::u16string>& files);
 
 // The reader over the process's file system.
 ProfileReader& iniFileProfileReader();

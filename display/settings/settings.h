@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace kismo {
 
@@ -177,7 +178,13 @@ std::u16string writtenColour(std::u16string_view kept, bool fromOption);
 inline constexpr std::u16string_view kIniSection = u"Kismo";
 
 struct Settings : SettingValues {
+  // The INI file read first, where a user sets what the others do not.
   std::u16string sIniFile;
+  // Every INI file read, first to last (see LocateIniFile).
+  std::vector<std::u16string> iniFiles;
+  // The INI file each setting's key came from; empty when an option or the
+  // default gave it.
+  std::array<std::u16string, kSettingCount> iniSource{};
   // True where a command-line option supplied the setting of that index.
   std::array<bool, kSettingCount> bOverridden{};
   // Dialog-frame width and height in pixels; read only in window mode.

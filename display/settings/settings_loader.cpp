@@ -18,7 +18,7 @@ namespace kismo {
 namespace {
 
 // Sets each setting from its INI key where no option supplied it, from one
-// reading of the program's INI file.
+// reading of the program's INI files, and notes the file that gave it.
 class IniKeys {
  public:
   IniKeys(const KismoEnvironment& environment, const Profile& profile, Settings& settings)
@@ -42,10 +42,16 @@ class IniKeys {
     if (settings_.bOverridden[index]) return;
     const SettingRow& row = kSettingRows[index];
     settingField<std::u16string>(settings_, row) = sReadIni(profile_, kIniSection, row.iniKey, fallback);
+    noteSource(index);
   }
 
  private:
+  void noteSource(SettingIndex index) {
+    settings_.iniSource[index] = profile_.fileOf(kIniSection, kSettingRows[index].iniKey);
+  }
+
   Status read(SettingIndex index) {
+    noteSource(index);
     const SettingRow& row = kSettingRows[index];
     switch (row.kind) {
       case SettingKind::kPath:
@@ -78,7 +84,7 @@ class IniKeys {
     const std::int32_t taken = row.kind == SettingKind::kWholeNumber ? settingField<std::int16_t>(settings_, row)
                                : fromOption                           ? settingField<bool>(settings_, row)
                                                                       : number(row);
-    const SettingOrigin origin{index, fromOption ? u"" : std::u16string_view(settings_.sIniFile)};
+    const SettingOrigin origin{index, fromOption ? u"" : std::u16string_view(settings_.iniSource[index])};
     if (const auto warning = numberWarning(origin, *written, taken)) environment_.warnings.warn(*warning);
   }
 
@@ -97,7 +103,8 @@ class IniKeys {
     const SettingRow& row = kSettingRows[index];
     const std::int32_t value = number(row);
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
-      return failure(badValueMessage(index, sReadIni(profile_, kIniSection, row.iniKey, u""), settings_.sIniFile));
+      return failure(badValueMessage(index, sReadIni(profile_, kIniSection, row.iniKey, u""),
+                                     profile_.fileOf(kIniSection, row.iniKey)));
     }
     return static_cast<std::int16_t>(value);
   }
@@ -119,7 +126,7 @@ Status refuseOversizedIniFile(FileSystem& files, std::u16string_view path) {
 
 }  // namespace
 
-Result<std::u16string> LocateIniFile(const KismoEnvironment& environment) {
+Result<std::vector<std::u16string>> LocateIniFile(const KismoEnvironment& environment) {
   const auto& program = environment.program;
   std::vector<std::u16string> candidates;
   if (const auto named = findIniOption(environment.arguments)) {
@@ -128,25 +135,31 @@ Result<std::u16string> LocateIniFile(const KismoEnvironment& environment) {
   } else {
     candidates = iniFileCandidates(environment.files, program, environment.folders);
   }
+  std::vector<std::u16string> found;
   for (const auto& candidate : candidates) {
     if (!environment.files.isOrdinaryFile(candidate)) continue;
     if (Status readable = refuseOversizedIniFile(environment.files, candidate); !readable) return readable.failure();
-    return candidate;
+    found.push_back(candidate);
+    // A file named by INI= or beside the program (a build tree, a portable
+    // copy) is read alone.
+    if (&candidate == &candidates.front()) break;
   }
+  if (!found.empty()) return found;
   std::u16string places;
   for (const auto& candidate : candidates) places += (places.empty() ? u"" : u", ") + candidate;
   return failure(u"Cannot find Kismo INI file!\nLooked for " + places + u".");
 }
 
 Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
-  auto iniFile = LocateIniFile(environment);
-  if (!iniFile) return iniFile.failure();
-  settings.sIniFile = std::move(*iniFile);
+  auto iniFiles = LocateIniFile(environment);
+  if (!iniFiles) return iniFiles.failure();
+  settings.iniFiles = std::move(*iniFiles);
+  settings.sIniFile = settings.iniFiles.front();
   if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
     return failure(badValueMessage(bad->index, bad->value, u""));
   }
 
-  const Profile profile = environment.profile.read(settings.sIniFile);
+  const Profile profile = readProfile(environment.profile, settings.iniFiles);
   IniKeys ini(environment, profile, settings);
   if (Status read = ini.readAll(SettingReading::kAtStart); !read) return read;
   settings.FortuneDir = expandPath(settings.FortuneDir);
@@ -165,7 +178,7 @@ Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
 }
 
 void RefreshEachUseSettings(const KismoEnvironment& environment, Settings& settings) {
-  const Profile profile = environment.profile.read(settings.sIniFile);
+  const Profile profile = readProfile(environment.profile, settings.iniFiles);
   IniKeys ini(environment, profile, settings);
   ini.readText(kShowPositionIndex, kSettingRows[kShowPositionIndex].fallback);
   ini.readText(kPrependFileIndex, kSettingRows[kPrependFileIndex].fallback);

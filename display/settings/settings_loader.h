@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "display/program/kismo_environment.h"
@@ -12,11 +13,14 @@
 
 namespace kismo {
 
-// The INI file: the first INI option's file (a name without "/" lies in the
-// program's directory), or the first ordinary file of iniFileCandidates (the
-// program's name with ".ini" beside it first). Fails with "Cannot find Kismo
-// INI file!" and a line naming the places looked at when there is none.
-Result<std::u16string> LocateIniFile(const KismoEnvironment& environment);
+// The INI files, first to last: the first INI option's file alone (a name
+// without "/" lies in the program's directory); else the program's name
+// with ".ini" beside it alone, when it is there (a build tree, a portable
+// copy); else every ordinary file among the user's, the system's and the
+// installation's (iniFileCandidates). Each key is read from the first that
+// has it. Fails with "Cannot find Kismo INI file!" and a line naming the
+// places looked at when there is none.
+Result<std::vector<std::u16string>> LocateIniFile(const KismoEnvironment& environment);
 
 // Fills `settings` in this order: LocateIniFile; the options; FortuneDir,
 // AutoExit, ShoKismo, UseFortuneFile, PreferedLength and FortuneLen from the
