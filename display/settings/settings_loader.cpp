@@ -187,6 +187,7 @@ void RefreshEachUseSettings(const KismoEnvironment& environment, Settings& setti
   if (settings.bOverridden[kSaveFortuneFileIndex]) return;
   const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
   auto named = readIniText(profile, kIniSection, row.iniKey);
+  settings.iniSource[kSaveFortuneFileIndex] = profile.fileOf(kIniSection, row.iniKey);
   settings.SaveFortuneFile =
       named ? std::move(*named)
             : defaultLastFortunePath(environment.files, environment.program, environment.folders, row.fallback);
