@@ -3,8 +3,9 @@
 # not a layer surface, so the compositor lays layer surfaces out over the
 # whole output; Kismo takes the room the panel leaves from XWayland's work
 # area. The fortune window sits flush against the panel, centred along it,
-# with the panel at the bottom and at the top. A message box asks KWin for
-# its title bar and gets it.
+# with the panel at the bottom and at the top. F1's box shows over the
+# fortune with a caption and stays out of the panel's task list; an error
+# box, an ordinary window, asks KWin for its title bar and gets it.
 # Screenshots in build/artifacts/desktops/plasma-*.png.
 #   plasma_test.sh BUILD_DIR
 build=$(cd "$1" && pwd)
@@ -20,7 +21,8 @@ start_buses || { echo "no bus" >&2; exit 1; }
 # The installed KWin carries a file capability, which a root process in a
 # namespace may not take on: a plain copy runs.
 cp "$(command -v kwin_wayland)" /tmp/kwin_wayland
-KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 /tmp/kwin_wayland --virtual --width 1280 --height 800 \
+# The permission checks off: the test takes screenshots and sends keys.
+KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 /tmp/kwin_wayland --virtual --width 1280 --height 800 \
   --xwayland --no-lockscreen --socket wayland-kismo >/tmp/kwin.log 2>&1 &
 session_pids+=($!)
 wait_until 60 test -S /tmp/.X11-unix/X0 || { echo "KWin did not start" >&2; tail -n 30 /tmp/kwin.log >&2; exit 1; }
@@ -90,6 +92,42 @@ against_panel() {
 }
 
 against_panel bottom 756 plasma-panel-bottom
+
+# windows_of PID: the captions of the windows KWin manages for the process,
+# which are what task lists show.
+windows_of() {
+  local mark=kismo-windows-$RANDOM$RANDOM
+  "$here/kwin_call.py" windows "$mark" || return 1
+  wait_until 10 grep -q "js: $mark " /tmp/kwin.log
+  sed -n "s/^js: $mark $1 //p" /tmp/kwin.log
+}
+
+# F1: the information box over the fortune, captioned, out of the task
+# list; Return closes it and the fortune stays.
+/tmp/kismo/app/kismo -SP=AppBar >/tmp/kismo.out 2>/tmp/kismo.err &
+kismo_pid=$!
+session_pids+=("$kismo_pid")
+if window_box plasma-fortune "$artifacts/plasma-empty-bottom.png" >/dev/null; then
+  "$build/kismo-fake-key" F1
+  if read -r x y _ _ <<<"$(window_box plasma-information-box "$artifacts/plasma-fortune.png")" && [[ -n $x ]]; then
+    caption=$(convert "$artifacts/plasma-information-box.png" -crop "1x1+$((x + 2))+$((y + 2))" -format '%[hex:u.p{0,0}]' info:)
+    check "the information box has its caption ($caption at its corner)" test "$caption" = 303030
+    check "the information box is no window of the task list ($(windows_of "$kismo_pid"))" \
+      test -z "$(windows_of "$kismo_pid")"
+    "$build/kismo-fake-key" Return
+    box_gone() {
+      "$here/kwin_call.py" screenshot /tmp/after-box.png &&
+        [[ -z $(difference_box "$artifacts/plasma-fortune.png" /tmp/after-box.png) ]]
+    }
+    check "Return closes the box and the fortune stays" wait_until 20 box_gone
+  else
+    check "F1 shows the information box" false
+  fi
+else
+  check "the fortune window is shown ($(cat /tmp/kismo.err))" false
+fi
+kill "$kismo_pid"
+wait "$kismo_pid" 2>/dev/null
 "$here/kwin_call.py" plasma 'panels().forEach(p => p.location = "top")'
 if wait_until 30 work_area_is "0, 44, 1280, 756"; then
   sleep 2  # the panel settled at its new edge
@@ -101,6 +139,7 @@ if wait_until 30 work_area_is "0, 44, 1280, 756"; then
   if window_box plasma-error-box "$artifacts/plasma-empty-top.png" >/dev/null; then
     check "the box asked for the compositor's title bar and got it" \
       grep -qE 'zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\)' /tmp/box.log
+    check "the error box is a window captioned Kismo ($(windows_of "$box_pid"))" test "$(windows_of "$box_pid")" = Kismo
   else
     check "an error box is shown" false
   fi
