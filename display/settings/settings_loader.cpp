@@ -93,6 +93,15 @@ class IniKeys {
   ProgramMessages& messages_;
 };
 
+// The first option value of `bad` that belongs to a setting read only in
+// window mode (`windowOnly`) or, else, to one read in either mode.
+const BadOptionValue* firstBadValue(const std::vector<BadOptionValue>& bad, bool windowOnly) {
+  for (const auto& value : bad) {
+    if ((kSettingRows[value.index].reading == SettingReading::kInWindowMode) == windowOnly) return &value;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
@@ -119,9 +128,8 @@ void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
 void LoadSettings(const KismoEnvironment& environment, Settings& settings,
                   ProgramMessages& messages) {
   LocateIniFile(environment, settings, messages);
-  if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
-    messages.fatal(badValueMessage(bad->index, bad->value, u""));
-  }
+  const auto badValues = ParseCommandLine(environment.arguments, settings);
+  if (const auto* bad = firstBadValue(badValues, false)) messages.fatal(badValueMessage(bad->index, bad->value, u""));
 
   IniKeys ini(environment, settings, messages);
   ini.readAll(SettingReading::kAtStart);
@@ -133,8 +141,13 @@ void LoadSettings(const KismoEnvironment& environment, Settings& settings,
   }
   if (settings.ShoKismo) return;
 
-  ini.readAll(SettingReading::kInWindowMode);
+  // The window's own settings are read, and so checked, only when a window
+  // will be shown: without a display the fortune is printed and they would
+  // change nothing.
   auto& window = environment.windows.services();
+  if (!window.showsWindows()) return;
+  if (const auto* bad = firstBadValue(badValues, true)) messages.fatal(badValueMessage(bad->index, bad->value, u""));
+  ini.readAll(SettingReading::kInWindowMode);
   settings.lFrameX = window.dialogFrameX();
   settings.lFrameY = window.dialogFrameY();
 }
