@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/ini_document.h"
 #include "common/path_separator.h"
 #include "display/settings/command_line.h"
@@ -93,13 +94,22 @@ class IniKeys {
   ProgramMessages& messages_;
 };
 
-// The first option value of `bad` that belongs to a setting read only in
-// window mode (`windowOnly`) or, else, to one read in either mode.
+// The first option value of `bad` whose setting is one of the window's own
+// (read only in window mode) when `windowOnly`, else one of the others.
 const BadOptionValue* firstBadValue(const std::vector<BadOptionValue>& bad, bool windowOnly) {
   for (const auto& value : bad) {
     if ((kSettingRows[value.index].reading == SettingReading::kInWindowMode) == windowOnly) return &value;
   }
   return nullptr;
+}
+
+// An INI file too large to be read whole would read as one without keys.
+void refuseOversizedIniFile(FileSystem& files, std::u16string_view path, ProgramMessages& messages) {
+  std::u16string ignored;
+  const auto status = files.status(path, ignored);
+  if (status && status->size > kWholeFileLimit) {
+    messages.fatal(u"Cannot read Kismo INI file!\n" + fileTooLargeMessage(path));
+  }
 }
 
 }  // namespace
@@ -112,11 +122,12 @@ void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
     const bool inProgramDirectory = std::none_of(named->begin(), named->end(), isDirectorySeparator);
     candidates.push_back(inProgramDirectory ? pathInDirectory(program.directory, *named) : *named);
   } else {
-    candidates = iniFileCandidates(program);
+    candidates = iniFileCandidates(environment.files, program, environment.folders);
   }
   for (const auto& candidate : candidates) {
     if (environment.files.isOrdinaryFile(candidate)) {
       settings.sIniFile = candidate;
+      refuseOversizedIniFile(environment.files, candidate, messages);
       return;
     }
   }
