@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Kismo.exe's fortune window under wine64 on a private Xvfb screen:
+#   kismo_window_wine_test.sh BUILD_DIR
+# The window stands against the taskbar, centred along it, and shows text
+# on its background; a key closes it with status 0 and the fortune saved;
+# with the countdown on, the window closes itself. The screenshot stays in
+# BUILD_DIR/artifacts/windows/. Skips (77) without Xvfb and the X tools.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+source "$here/../../testing/checks.sh"
+source "$here/../../testing/waiting.sh"
+run() { "$here/../../tools/wine/wine-run.sh" "$build" "$@"; }
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+export WINEPREFIX=$build/wine-prefix
+artifacts=$build/artifacts/windows
+mkdir -p "$artifacts"
+
+readonly width=1280 height=1024
+xvfb_pid= kismo=
+stop() {
+  # Wine's processes end before their display does.
+  [[ -n $kismo ]] && kill "$kismo" 2>/dev/null
+  "$wineserver" -w 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap stop EXIT
+
+# Wine's desktop belongs to its server: this test's programs start one on
+# the test's screen once the prefix's server has ended.
+run cmd /c exit 0 >/dev/null 2>&1
+"$wineserver" -w
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+wait_until 20 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+
+# One database of one fortune, with its version-1 index: five big-endian
+# words (version, count, longest, shortest, flags), the delimiter and its
+# padding, then the offsets of the fortune and of the text's end.
+fortune='The window test: a fortune worth reading twice.'
+mkdir "$work/fortunes"
+printf '%s\n%%\n' "$fortune" >"$work/fortunes/test"
+word() { printf "\\x$(printf %02x $(($1 >> 24 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 & 255)))"; }
+size=$(stat -c %s "$work/fortunes/test")
+{ word 1; word 1; word $((${#fortune} + 1)); word $((${#fortune} + 1)); word 0; printf '%%\0\0\0'; word 0; word "$size"; } \
+  >"$work/fortunes/test.dat"
+printf '[Kismo]\r\nFortuneDir=%s\r\nFontName=DejaVu Sans\r\nBackColour=#ffffff\r\nFontColour=#000000\r\n' \
+  "Z:${work//\//\\}\\fortunes" >"$work/kismo.ini"
+options="/INI=Z:${work//\//\\}\\kismo.ini /SFF=Z:${work//\//\\}\\last.txt"
+
+zelnor="Z:${build//\//\\}\\Zelnor.dll"
+run regsvr32 /s "$zelnor" || { echo "FAIL: regsvr32 Zelnor.dll"; exit 1; }
+trap 'run regsvr32 /s /u "$zelnor"; stop' EXIT
+
+window_geometry() {  # prints "WIDTH HEIGHT LEFT TOP" of the shown fortune window
+  xwininfo -root -tree | sed -n 's/.*"Kismo": ("kismo.exe".*) *\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\) .*/\1 \2 \3 \4/p' | head -n1
+}
+window_shown() { [[ -n $(window_geometry) ]]; }
+
+# Shown, against the taskbar (Wine reports it as a one-pixel strip along
+# the bottom edge), centred along it, text on the background.
+run "$build/Kismo.exe" $options >"$work/output" 2>&1 &
+kismo=$!
+check "the window is shown" wait_until 120 window_shown
+read -r w h x y < <(window_geometry)
+echo "window: ${w}x${h}+${x}+${y}"
+check "the window stands on the taskbar" test "$((y + h))" -eq "$((height - 1))"
+check "the window is centred along it" test "$(((2 * x + w - width) ** 2))" -le 1
+check "the window has a fortune's size" test "$w" -gt 100 -a "$h" -gt 10 -a "$h" -lt 200
+sleep 1  # the first paint
+import -window root "$artifacts/kismo-window.png"
+convert "$artifacts/kismo-window.png" -crop "$((w - 8))x$((h - 8))+$((x + 4))+$((y + 4))" +repage \
+  -colorspace gray -threshold 50% "$work/client.png"
+light=$(convert "$work/client.png" -format '%[fx:mean]' info:)
+echo "light share of the client area: $light"
+check "the client area shows text on its background" awk -v m="$light" 'BEGIN { exit !(m > 0.5 && m < 0.99) }'
+
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+sleep 0.5
+xdotool key a
+wait_for_exit "$kismo" 60
+check "a key closes the window with status 0 (was $exit_status)" test "$exit_status" = 0
+check "the fortune is saved" grep -qF "$fortune" "$work/last.txt"
+check "the fortune goes to the window, not the console" bash -c "! grep -qF '$fortune' '$work/output'"
+
+# The countdown (at least 6 seconds) closes the window by itself.
+run "$build/Kismo.exe" $options /AE=1 >/dev/null 2>&1 &
+kismo=$!
+check "the counting window is shown" wait_until 120 window_shown
+wait_for_exit "$kismo" 120
+check "the countdown ends Kismo with status 0 (was $exit_status)" test "$exit_status" = 0
+
+finish kismo_window_wine
