@@ -2,13 +2,14 @@
 # Kismo.exe's fortune window under wine64 on a private Xvfb screen:
 #   kismo_window_wine_test.sh BUILD_DIR
 # The window stands against the taskbar, centred along it, and shows text
-# on its background; a key closes it with status 0 and the fortune saved;
-# with the countdown on, the window closes itself. The screenshot stays in
+# on its background; F1 opens the information box above it; a key closes
+# it with status 0 and the fortune saved; with the countdown on, the
+# window closes itself; an error shows a box that Return closes. The screenshot stays in
 # BUILD_DIR/artifacts/windows/. Skips (77) without Xvfb and the X tools.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool xwininfo import convert; do
+for tool in Xvfb xdotool xwininfo import convert awk; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 source "$here/../../testing/checks.sh"
@@ -23,7 +24,7 @@ readonly width=1280 height=1024
 xvfb_pid= kismo=
 stop() {
   # Wine's processes end before their display does.
-  [[ -n $kismo ]] && kill "$kismo" 2>/dev/null
+  [[ -n $kismo ]] && kill "$kismo" 2>/dev/null  # one that did not end
   "$wineserver" -w 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
@@ -32,7 +33,6 @@ trap stop EXIT
 
 # Wine's desktop belongs to its server: this test's programs start one on
 # the test's screen once the prefix's server has ended.
-run cmd /c exit 0 >/dev/null 2>&1
 "$wineserver" -w
 Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -57,17 +57,33 @@ zelnor="Z:${build//\//\\}\\Zelnor.dll"
 run regsvr32 /s "$zelnor" || { echo "FAIL: regsvr32 Zelnor.dll"; exit 1; }
 trap 'run regsvr32 /s /u "$zelnor"; stop' EXIT
 
-window_geometry() {  # prints "WIDTH HEIGHT LEFT TOP" of the shown fortune window
-  xwininfo -root -tree | sed -n 's/.*"Kismo": ("kismo.exe".*) *\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\) .*/\1 \2 \3 \4/p' | head -n1
+# The shown windows called "Kismo", newest last (a message box is one).
+kismo_windows() { xdotool search --onlyvisible --name '^Kismo$' 2>/dev/null; }
+windows_shown() { test "$(kismo_windows | wc -l)" -eq "$1"; }
+geometry_of() {  # prints "WIDTH HEIGHT LEFT TOP" of window $1
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w, h, x, y }'
 }
-window_shown() { [[ -n $(window_geometry) ]]; }
+# end_of_kismo SECONDS: waits for Kismo to end, its status in exit_status.
+end_of_kismo() {
+  wait_for_exit "$kismo" "$1"
+  [[ $exit_status == timeout ]] || kismo=
+}
+# press WINDOW KEY, as a user does: the pointer over the window gives it the keyboard.
+press() {
+  read -r pw ph px py < <(geometry_of "$1")
+  xdotool mousemove "$((px + pw / 2))" "$((py + ph / 2))"
+  sleep 0.5
+  xdotool key "$2"
+}
 
 # Shown, against the taskbar (Wine reports it as a one-pixel strip along
 # the bottom edge), centred along it, text on the background.
 run "$build/Kismo.exe" $options >"$work/output" 2>&1 &
 kismo=$!
-check "the window is shown" wait_until 120 window_shown
-read -r w h x y < <(window_geometry)
+check "the window is shown" wait_until 120 windows_shown 1
+window=$(kismo_windows)
+read -r w h x y < <(geometry_of "$window")
 echo "window: ${w}x${h}+${x}+${y}"
 check "the window stands on the taskbar" test "$((y + h))" -eq "$((height - 1))"
 check "the window is centred along it" test "$(((2 * x + w - width) ** 2))" -le 1
@@ -80,10 +96,14 @@ light=$(convert "$work/client.png" -format '%[fx:mean]' info:)
 echo "light share of the client area: $light"
 check "the client area shows text on its background" awk -v m="$light" 'BEGIN { exit !(m > 0.5 && m < 0.99) }'
 
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
-sleep 0.5
-xdotool key a
-wait_for_exit "$kismo" 60
+# F1's box comes above the window and Return closes it; the window stays.
+press "$window" F1
+check "F1 shows a box above the window" wait_until 60 windows_shown 2
+press "$(kismo_windows | grep -vx "$window")" Return
+check "Return closes the box, the window stays" wait_until 60 windows_shown 1
+
+press "$window" a
+end_of_kismo 60
 check "a key closes the window with status 0 (was $exit_status)" test "$exit_status" = 0
 check "the fortune is saved" grep -qF "$fortune" "$work/last.txt"
 check "the fortune goes to the window, not the console" bash -c "! grep -qF '$fortune' '$work/output'"
@@ -91,8 +111,16 @@ check "the fortune goes to the window, not the console" bash -c "! grep -qF '$fo
 # The countdown (at least 6 seconds) closes the window by itself.
 run "$build/Kismo.exe" $options /AE=1 >/dev/null 2>&1 &
 kismo=$!
-check "the counting window is shown" wait_until 120 window_shown
-wait_for_exit "$kismo" 120
+check "the counting window is shown" wait_until 120 windows_shown 1
+end_of_kismo 120
 check "the countdown ends Kismo with status 0 (was $exit_status)" test "$exit_status" = 0
+
+# Without fortunes the message box says so; Return closes it, status 1.
+run "$build/Kismo.exe" $options "/FD=Z:${work//\//\\}\\nothing" >/dev/null 2>&1 &
+kismo=$!
+check "the error is shown in a box" wait_until 120 windows_shown 1
+press "$(kismo_windows)" Return
+end_of_kismo 60
+check "the box closed, Kismo ends with status 1 (was $exit_status)" test "$exit_status" = 1
 
 finish kismo_window_wine
