@@ -15,26 +15,28 @@ if [[ ! -f $build/Kismo.exe ]]; then
   exit 0
 fi
 source "$here/../../testing/waiting.sh"
-run() { "$here/../../tools/wine/wine-run.sh" "$build" "$@"; }
+# Started in the background, the process wine-run.sh becomes is Kismo.exe
+# itself: its pid is the program's.
+wine_run=$here/../../tools/wine/wine-run.sh
+run() { "$wine_run" "$build" "$@"; }
 export WINEPREFIX=$build/wine-prefix
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 work=$(mktemp -d)
 xvfb_pid=
 stop() {
+  "$wineserver" -w  # Wine's processes end before their display does
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap stop EXIT
 
 # Wine's desktop starts on this screen once the prefix's server has ended;
-# the new server then stays for a minute after the last run, so every run
-# finds it warm.
+# runs follow each other closely enough that each finds the next server warm.
 "$wineserver" -w
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 wait_until 20 test -s "$work/display"
 export DISPLAY=:$(head -n1 "$work/display")
-"$wineserver" -p60
 
 # One fortune, the one the Linux window benchmark shows, with its index.
 mkdir "$work/fortunes"
@@ -45,7 +47,7 @@ length=$(($(stat -c %s "$work/fortunes/mixed") - 2))
   >"$work/fortunes/mixed.dat"
 windows_path() { echo "Z:${1//\//\\}"; }
 printf '[Kismo]\r\nFortuneDir=%s\r\nFontName=DejaVu Sans\r\n' "$(windows_path "$work/fortunes")" >"$work/kismo.ini"
-options=("/INI=$(windows_path "$work/kismo.ini") /SFF=$(windows_path "$work/last.txt")")
+options=("/INI=$(windows_path "$work/kismo.ini")" "/SFF=$(windows_path "$work/last.txt")")
 zelnor=$(windows_path "$build/Zelnor.dll")
 run regsvr32 /s "$zelnor"
 trap 'run regsvr32 /s /u "$zelnor"; stop' EXIT
@@ -56,7 +58,7 @@ window_shown() { [[ -n $(xdotool search --onlyvisible --name '^Kismo$' 2>/dev/nu
 time_to_window() {
   local start end pid
   start=$(date +%s%N)
-  run "$build/Kismo.exe" "${options[@]}" >/dev/null 2>&1 &
+  "$wine_run" "$build" "$build/Kismo.exe" "${options[@]}" >/dev/null 2>&1 &
   pid=$!
   wait_until 60 window_shown
   end=$(date +%s%N)

@@ -14,7 +14,10 @@ for tool in Xvfb xdotool xwininfo import convert awk; do
 done
 source "$here/../../testing/checks.sh"
 source "$here/../../testing/waiting.sh"
-run() { "$here/../../tools/wine/wine-run.sh" "$build" "$@"; }
+# Started in the background, the process wine-run.sh becomes is Kismo.exe
+# itself: its pid is the program's.
+wine_run=$here/../../tools/wine/wine-run.sh
+run() { "$wine_run" "$build" "$@"; }
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 export WINEPREFIX=$build/wine-prefix
 artifacts=$build/artifacts/windows
@@ -79,7 +82,7 @@ press() {
 
 # Shown, against the taskbar (Wine reports it as a one-pixel strip along
 # the bottom edge), centred along it, text on the background.
-run "$build/Kismo.exe" $options >"$work/output" 2>&1 &
+"$wine_run" "$build" "$build/Kismo.exe" $options >"$work/output" 2>&1 &
 kismo=$!
 check "the window is shown" wait_until 120 windows_shown 1
 window=$(kismo_windows)
@@ -109,14 +112,14 @@ check "the fortune is saved" grep -qF "$fortune" "$work/last.txt"
 check "the fortune goes to the window, not the console" bash -c "! grep -qF '$fortune' '$work/output'"
 
 # The countdown (at least 6 seconds) closes the window by itself.
-run "$build/Kismo.exe" $options /AE=1 >/dev/null 2>&1 &
+"$wine_run" "$build" "$build/Kismo.exe" $options /AE=1 >/dev/null 2>&1 &
 kismo=$!
 check "the counting window is shown" wait_until 120 windows_shown 1
 end_of_kismo 120
 check "the countdown ends Kismo with status 0 (was $exit_status)" test "$exit_status" = 0
 
 # Without fortunes the message box says so; Return closes it, status 1.
-run "$build/Kismo.exe" $options "/FD=Z:${work//\//\\}\\nothing" >/dev/null 2>&1 &
+"$wine_run" "$build" "$build/Kismo.exe" $options "/FD=Z:${work//\//\\}\\nothing" >/dev/null 2>&1 &
 kismo=$!
 check "the error is shown in a box" wait_until 120 windows_shown 1
 press "$(kismo_windows)" Return
