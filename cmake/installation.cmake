@@ -43,6 +43,7 @@ set(KISMO_INSTALLATION_PLACES
 function(kismo_install_finish)
   install(CODE "
     set(KISMO_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
     set(KISMO_STAGING_DIR \"${CMAKE_BINARY_DIR}/install-files\")
     set(KISMO_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
     set(KISMO_DATADIR \"${CMAKE_INSTALL_DATADIR}\")

@@ -25,6 +25,10 @@ for program in kismo kismo-regsvr kismo-dispcall kismo-fortune-index; do
   check "$program --help" grep -qi '^usage: '"$program" <("$prefix/bin/$program" --help 2>&1)
   check "$program --version" grep -qix "$program $version" <("$prefix/bin/$program" --version 2>&1)
 done
+refresh="$prefix/libexec/kismo/refresh-fortunes"
+check "refresh-fortunes --help names the installed fortunes" \
+  grep -qF "$prefix/share/kismo/fortunes" <("$refresh" --help 2>&1)
+check "refresh-fortunes --version" grep -qx "refresh-fortunes $version" <("$refresh" --version 2>&1)
 library=$(find "$prefix/lib" -name libzelnor.so)
 check "the server in the private library folder" test "$(basename "$(dirname "$library")")" = kismo
 check "registered machine-wide at its final place" \

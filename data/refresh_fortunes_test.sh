@@ -19,6 +19,19 @@ database() {  # database NAME TEXT: writes a text and its version-2 index
   strfile -s "$system/$1" "$system/$1.dat"
 }
 
+# --help and --version answer as every tool does; a wrong call says how to
+# call it, ends with 2 and leaves everything alone.
+version=$(sed -n 's/^#define KISMO_VERSION "\(.*\)"$/\1/p' "$build/generated/common/version.h")
+check "--help" grep -q '^usage: refresh-fortunes \[OURS SYSTEM COLLECTION\]$' <("$build/refresh-fortunes" --help)
+check "--version" test "$("$build/refresh-fortunes" --version)" = "refresh-fortunes $version"
+for wrong in "--force" "$build/fortunes $system" "$build/fortunes $system $collection extra"; do
+  # shellcheck disable=SC2086  # the case is its words
+  "$build/refresh-fortunes" $wrong >"$work/out" 2>"$work/err"
+  check "'$wrong' ends with 2" test $? -eq 2
+  check "'$wrong' shows the usage" grep -q '^usage: refresh-fortunes' "$work/err"
+  check "'$wrong' touches nothing" test ! -e "$(dirname "$collection")" -a ! -s "$work/out"
+done
+
 database alpha $'Short.\n%\nA second, somewhat longer fortune.\n%\nThird.\n'
 database off/beta $'Beta one.\n%\nBeta two.\n'
 database work $'Not ours.\n%\nNor this.\n'
