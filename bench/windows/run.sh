@@ -14,45 +14,18 @@ if [[ ! -f $build/Kismo.exe ]]; then
   echo "bench/windows: no Kismo.exe in $build (tools/windows-test.sh builds it)"
   exit 0
 fi
-source "$here/../../testing/waiting.sh"
-# Started in the background, the process wine-run.sh becomes is Kismo.exe
-# itself: its pid is the program's.
-wine_run=$here/../../tools/wine/wine-run.sh
-run() { "$wine_run" "$build" "$@"; }
-export WINEPREFIX=$build/wine-prefix
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 work=$(mktemp -d)
-xvfb_pid=
-stop() {
-  "$wineserver" -w  # Wine's processes end before their display does
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap stop EXIT
+source "$here/../../display/windows/wine_screen.sh"
+trap 'stop_wine_screen; rm -rf "$work"' EXIT
+start_wine_screen 1280 1024
 
-# Wine's desktop starts on this screen once the prefix's server has ended;
-# runs follow each other closely enough that each finds the next server warm.
-"$wineserver" -w
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-wait_until 20 test -s "$work/display"
-export DISPLAY=:$(head -n1 "$work/display")
-
-# One fortune, the one the Linux window benchmark shows, with its index.
+# One fortune, the one the Linux window benchmark shows.
 mkdir "$work/fortunes"
-printf '%s\n' "Men seldom make passes" "at girls who wear glasses." "        -- a poet" "%" >"$work/fortunes/mixed"
-word() { printf "\\x$(printf %02x $(($1 >> 24 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 & 255)))"; }
-length=$(($(stat -c %s "$work/fortunes/mixed") - 2))
-{ word 1; word 1; word "$length"; word "$length"; word 0; printf '%%\0\0\0'; word 0; word "$((length + 2))"; } \
-  >"$work/fortunes/mixed.dat"
-windows_path() { echo "Z:${1//\//\\}"; }
+write_fortune_database "$work/fortunes/mixed" "Men seldom make passes" "at girls who wear glasses." "        -- a poet"
 printf '[Kismo]\r\nFortuneDir=%s\r\nFontName=DejaVu Sans\r\n' "$(windows_path "$work/fortunes")" >"$work/kismo.ini"
 options=("/INI=$(windows_path "$work/kismo.ini")" "/SFF=$(windows_path "$work/last.txt")")
-zelnor=$(windows_path "$build/Zelnor.dll")
-run regsvr32 /s "$zelnor"
-trap 'run regsvr32 /s /u "$zelnor"; stop' EXIT
 
-window_shown() { [[ -n $(xdotool search --onlyvisible --name '^Kismo$' 2>/dev/null) ]]; }
+window_shown() { [[ -n $(kismo_windows) ]]; }
 
 # Milliseconds from the start until the window shows; the program is then ended.
 time_to_window() {

@@ -4,8 +4,9 @@
 # The window stands against the taskbar, centred along it, and shows text
 # on its background; F1 opens the information box above it; a key closes
 # it with status 0 and the fortune saved; with the countdown on, the
-# window closes itself; an error shows a box that Return closes. The screenshot stays in
-# BUILD_DIR/artifacts/windows/. Skips (77) without Xvfb and the X tools.
+# window closes itself; an error shows a box that Return closes. The
+# screenshot stays in BUILD_DIR/artifacts/windows/. Skips (77) without
+# Xvfb and the X tools.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,55 +14,21 @@ for tool in Xvfb xdotool xwininfo import convert awk; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 source "$here/../../testing/checks.sh"
-source "$here/../../testing/waiting.sh"
-# Started in the background, the process wine-run.sh becomes is Kismo.exe
-# itself: its pid is the program's.
-wine_run=$here/../../tools/wine/wine-run.sh
-run() { "$wine_run" "$build" "$@"; }
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-export WINEPREFIX=$build/wine-prefix
+source "$here/wine_screen.sh"
+trap 'stop_wine_screen; rm -rf "$work"' EXIT
 artifacts=$build/artifacts/windows
 mkdir -p "$artifacts"
 
 readonly width=1280 height=1024
-xvfb_pid= kismo=
-stop() {
-  # Wine's processes end before their display does.
-  [[ -n $kismo ]] && kill "$kismo" 2>/dev/null  # one that did not end
-  "$wineserver" -w 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap stop EXIT
+start_wine_screen "$width" "$height" || { echo "FAIL: the test screen"; exit 1; }
 
-# Wine's desktop belongs to its server: this test's programs start one on
-# the test's screen once the prefix's server has ended.
-"$wineserver" -w
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-wait_until 20 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-
-# One database of one fortune, with its version-1 index: five big-endian
-# words (version, count, longest, shortest, flags), the delimiter and its
-# padding, then the offsets of the fortune and of the text's end.
 fortune='The window test: a fortune worth reading twice.'
 mkdir "$work/fortunes"
-printf '%s\n%%\n' "$fortune" >"$work/fortunes/test"
-word() { printf "\\x$(printf %02x $(($1 >> 24 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 & 255)))"; }
-size=$(stat -c %s "$work/fortunes/test")
-{ word 1; word 1; word $((${#fortune} + 1)); word $((${#fortune} + 1)); word 0; printf '%%\0\0\0'; word 0; word "$size"; } \
-  >"$work/fortunes/test.dat"
+write_fortune_database "$work/fortunes/test" "$fortune"
 printf '[Kismo]\r\nFortuneDir=%s\r\nFontName=DejaVu Sans\r\nBackColour=#ffffff\r\nFontColour=#000000\r\n' \
-  "Z:${work//\//\\}\\fortunes" >"$work/kismo.ini"
-options="/INI=Z:${work//\//\\}\\kismo.ini /SFF=Z:${work//\//\\}\\last.txt"
+  "$(windows_path "$work/fortunes")" >"$work/kismo.ini"
+options="/INI=$(windows_path "$work/kismo.ini") /SFF=$(windows_path "$work/last.txt")"
 
-zelnor="Z:${build//\//\\}\\Zelnor.dll"
-run regsvr32 /s "$zelnor" || { echo "FAIL: regsvr32 Zelnor.dll"; exit 1; }
-trap 'run regsvr32 /s /u "$zelnor"; stop' EXIT
-
-# The shown windows called "Kismo", newest last (a message box is one).
-kismo_windows() { xdotool search --onlyvisible --name '^Kismo$' 2>/dev/null; }
 windows_shown() { test "$(kismo_windows | wc -l)" -eq "$1"; }
 geometry_of() {  # prints "WIDTH HEIGHT LEFT TOP" of window $1
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
@@ -119,7 +86,7 @@ end_of_kismo 120
 check "the countdown ends Kismo with status 0 (was $exit_status)" test "$exit_status" = 0
 
 # Without fortunes the message box says so; Return closes it, status 1.
-"$wine_run" "$build" "$build/Kismo.exe" $options "/FD=Z:${work//\//\\}\\nothing" >/dev/null 2>&1 &
+"$wine_run" "$build" "$build/Kismo.exe" $options "/FD=$(windows_path "$work/nothing")" >/dev/null 2>&1 &
 kismo=$!
 check "the error is shown in a box" wait_until 120 windows_shown 1
 press "$(kismo_windows)" Return
