@@ -9,14 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/headless_session.sh"
 
 # GNOME Shell wants a system bus (its login manager code) and a session bus.
-start_bus() {
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/$1" >/dev/null 2>&1 &
-  session_pids+=($!)
-  wait_until 30 test -S "$XDG_RUNTIME_DIR/$1"
-}
-start_bus system_bus && start_bus bus || { echo "no bus" >&2; exit 1; }
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/system_bus
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+start_buses || { echo "no bus" >&2; exit 1; }
 
 # No notification banners: the one a root session gets would cover the
 # top bar's middle, where the window goes.

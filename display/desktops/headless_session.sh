@@ -73,6 +73,19 @@ stop_session() {
 trap stop_session EXIT
 trap 'exit 143' INT TERM HUP
 
+# start_buses: a session bus and a stand-in system bus (Wayland desktops
+# look for a login manager there), exported for the session.
+start_bus() {
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/$1" >/dev/null 2>&1 &
+  session_pids+=($!)
+  wait_until 30 test -S "$XDG_RUNTIME_DIR/$1"
+}
+start_buses() {
+  start_bus system_bus && start_bus bus || return 1
+  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/system_bus
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+}
+
 # start_x_server WIDTHxHEIGHTxDEPTH [Xvfb options...]: an X server on a
 # display of its own; exports DISPLAY.
 start_x_server() {

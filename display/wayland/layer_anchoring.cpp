@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace kismo {
 namespace {
@@ -14,6 +15,17 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
 
 }  // namespace
 
+OutputInfo outputOfSize(const std::vector<OutputInfo>& outputs, std::int32_t unitsWide,
+                        std::int32_t unitsHigh) {
+  for (const OutputInfo& output : outputs) {
+    const std::int32_t scale = std::max(output.scale, 1);
+    if ((output.width + scale - 1) / scale == unitsWide && (output.height + scale - 1) / scale == unitsHigh) {
+      return output;
+    }
+  }
+  return outputs.empty() ? OutputInfo{} : outputs.front();
+}
+
 PanelEdge panelEdgeFor(std::string_view text) {
   if (equalsIgnoringCase(text, "top")) return PanelEdge::kTop;
   if (equalsIgnoringCase(text, "left")) return PanelEdge::kLeft;
@@ -22,24 +34,37 @@ PanelEdge panelEdgeFor(std::string_view text) {
 }
 
 LayerAnchoring anchoringFor(FormAnchor anchor, PanelEdge panelEdge, const PixelRect& outer,
-                            const PixelRect& workArea) {
+                            const PixelRect& workArea, const PixelRect& layoutArea) {
   LayerAnchoring anchoring;
+  if (anchor == FormAnchor::kCentred && workArea != layoutArea) anchor = FormAnchor::kAtPosition;
   switch (anchor) {
     case FormAnchor::kCentred:
       return anchoring;
     case FormAnchor::kAgainstPanel:
       switch (panelEdge) {
-        case PanelEdge::kBottom: anchoring.anchor = kAnchorBottom; break;
-        case PanelEdge::kTop: anchoring.anchor = kAnchorTop; break;
-        case PanelEdge::kLeft: anchoring.anchor = kAnchorLeft; break;
-        case PanelEdge::kRight: anchoring.anchor = kAnchorRight; break;
+        case PanelEdge::kBottom:
+          anchoring.anchor = kAnchorBottom;
+          anchoring.marginBottom = std::max(0, layoutArea.bottom - workArea.bottom);
+          break;
+        case PanelEdge::kTop:
+          anchoring.anchor = kAnchorTop;
+          anchoring.marginTop = std::max(0, workArea.top - layoutArea.top);
+          break;
+        case PanelEdge::kLeft:
+          anchoring.anchor = kAnchorLeft;
+          anchoring.marginLeft = std::max(0, workArea.left - layoutArea.left);
+          break;
+        case PanelEdge::kRight:
+          anchoring.anchor = kAnchorRight;
+          anchoring.marginRight = std::max(0, layoutArea.right - workArea.right);
+          break;
       }
       return anchoring;
     case FormAnchor::kAtPosition: {
       const PixelRect kept = keptInside(outer, workArea);
       anchoring.anchor = kAnchorTop | kAnchorLeft;
-      anchoring.marginLeft = kept.left - workArea.left;
-      anchoring.marginTop = kept.top - workArea.top;
+      anchoring.marginLeft = kept.left - layoutArea.left;
+      anchoring.marginTop = kept.top - layoutArea.top;
       return anchoring;
     }
   }
@@ -76,6 +101,39 @@ Panel panelFor(PanelEdge panelEdge, const PixelRect& workArea) {
     case PanelEdge::kRight: break;
   }
   return {panelEdge, workArea.right};
+}
+
+
+PanelEdge panelEdgeOf(const PixelRect& screen, const PixelRect& workArea, PanelEdge otherwise) {
+  const std::pair<PanelEdge, std::int32_t> strips[] = {
+      {PanelEdge::kBottom, screen.bottom - workArea.bottom},
+      {PanelEdge::kTop, workArea.top - screen.top},
+      {PanelEdge::kLeft, workArea.left - screen.left},
+      {PanelEdge::kRight, screen.right - workArea.right},
+  };
+  PanelEdge widest = otherwise;
+  std::int32_t widestStrip = 0;
+  for (const auto& [edge, strip] : strips) {
+    if (strip > widestStrip) {
+      widest = edge;
+      widestStrip = strip;
+    }
+  }
+  return widest;
+}
+
+std::optional<PixelRect> workAreaFromX(const PixelRect& screen, std::int32_t scale,
+                                       const PixelRect& xRoot, const PixelRect& xWorkArea) {
+  const std::int32_t units = std::max(scale, 1);
+  const bool outputSized = xRoot.left == 0 && xRoot.top == 0 &&
+                           xRoot.right * units == screen.right - screen.left &&
+                           xRoot.bottom * units == screen.bottom - screen.top;
+  const bool inside = xWorkArea.left >= 0 && xWorkArea.top >= 0 && xWorkArea.right <= xRoot.right &&
+                      xWorkArea.bottom <= xRoot.bottom && xWorkArea.left < xWorkArea.right &&
+                      xWorkArea.top < xWorkArea.bottom;
+  if (!outputSized || !inside || xWorkArea == xRoot) return std::nullopt;
+  return PixelRect{screen.left + xWorkArea.left * units, screen.top + xWorkArea.top * units,
+                   screen.left + xWorkArea.right * units, screen.top + xWorkArea.bottom * units};
 }
 
 }  // namespace kismo

@@ -5,11 +5,30 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "display/layer/window_layer.h"
 
 namespace kismo {
+
+// What an output reports of itself: its size in pixels as the user sees
+// it (its current mode, turned with the output) and the scale the
+// compositor applies to surfaces on it.
+struct OutputInfo {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t scale = 1;
+
+  friend bool operator==(const OutputInfo&, const OutputInfo&) = default;
+};
+
+// The output a compositor chose for a surface, known only by its size in
+// surface units (`unitsWide` x `unitsHigh`): the first of `outputs` of that
+// size, else the first output (none: an empty one).
+OutputInfo outputOfSize(const std::vector<OutputInfo>& outputs, std::int32_t unitsWide,
+                        std::int32_t unitsHigh);
 
 // The edge named by `text` ("bottom", "top", "left", "right" in any letter
 // case); anything else, the empty text included, is the bottom edge.
@@ -32,15 +51,23 @@ struct LayerAnchoring {
 };
 
 // The anchoring that shows a form of `outer` (surface pixels) as intended.
+// `layoutArea` is where the compositor lays out a surface that reserves
+// nothing: the screen less the zones the panels it knows of reserve.
+// `workArea` is the room the program places forms in; it is smaller when
+// the desktop has panels that reserve no zone with the compositor (they
+// are known from elsewhere, see `workAreaFromX`), and the margins then
+// keep the form clear of them.
+//
 // Against the panel: anchored to the panel's edge alone, which the
 // compositor reads as "centred along that edge, beside the panels'
-// reserved zones". Centred: no anchor at all. At a position: anchored top
-// and left, with margins measured from the work area's corner (the
-// compositor lays surfaces that reserve nothing out inside the area the
-// panels leave), kept to the work area so the form stays wholly inside it
+// reserved zones", with a margin on that edge as wide as the panels the
+// compositor does not know of. Centred: no anchor at all, unless such
+// panels take room, when it goes where the program centred it. At a
+// position: anchored top and left, with margins measured from the layout
+// area's corner, kept to the work area so the form stays wholly inside it
 // when it fits.
 LayerAnchoring anchoringFor(FormAnchor anchor, PanelEdge panelEdge, const PixelRect& outer,
-                            const PixelRect& workArea);
+                            const PixelRect& workArea, const PixelRect& layoutArea);
 
 // The work area of a `screen` whose panels leave a `freeWidth` x
 // `freeHeight` area, with every panel taken to lie on `panelEdge`.
@@ -49,5 +76,20 @@ PixelRect workAreaFor(const PixelRect& screen, std::int32_t freeWidth, std::int3
 
 // The panel on `panelEdge` of a screen whose panels leave `workArea`.
 Panel panelFor(PanelEdge panelEdge, const PixelRect& workArea);
+
+// The edge of `screen` where `workArea` leaves the widest strip (the first
+// of bottom, top, left, right among equals), or `otherwise` when it leaves
+// none.
+PanelEdge panelEdgeOf(const PixelRect& screen, const PixelRect& workArea, PanelEdge otherwise);
+
+// The work area an X server beside the compositor (XWayland) publishes,
+// in the output's pixels: `xWorkArea` on an X screen of `xRoot`, taken
+// when the compositor lays surfaces out over the whole `screen` of
+// `scale` (it knows of no panel, as with a desktop whose panels are not
+// layer surfaces). Only an X screen of the output's size in surface units
+// (one output, seen alike by both) is trusted; an area outside it, empty,
+// or no smaller than it says nothing.
+std::optional<PixelRect> workAreaFromX(const PixelRect& screen, std::int32_t scale,
+                                       const PixelRect& xRoot, const PixelRect& xWorkArea);
 
 }  // namespace kismo

@@ -18,6 +18,15 @@ TEST(PanelEdge, NamesInAnyCaseAndBottomOtherwise) {
   for (const auto& c : cases) EXPECT_EQ(panelEdgeFor(c.text), c.edge) << '"' << c.text << '"';
 }
 
+TEST(OutputChoice, TheOutputOfTheSizeTheCompositorGaveElseTheFirst) {
+  const std::vector<OutputInfo> outputs{{1024, 768, 1}, {2560, 1440, 2}, {1280, 800, 1}};
+  EXPECT_EQ(outputOfSize(outputs, 1280, 720), (OutputInfo{2560, 1440, 2}));  // in surface units
+  EXPECT_EQ(outputOfSize(outputs, 1280, 800), (OutputInfo{1280, 800, 1}));
+  EXPECT_EQ(outputOfSize(outputs, 1024, 768), (OutputInfo{1024, 768, 1}));
+  EXPECT_EQ(outputOfSize(outputs, 800, 600), (OutputInfo{1024, 768, 1}));    // none of that size
+  EXPECT_EQ(outputOfSize({}, 800, 600), OutputInfo{});
+}
+
 TEST(LayerAnchoring, AgainstThePanelAnchorsItsEdgeAloneAndCentredNothing) {
   const PixelRect outer{100, 200, 300, 260};
   const PixelRect area{0, 0, 1024, 740};
@@ -31,10 +40,10 @@ TEST(LayerAnchoring, AgainstThePanelAnchorsItsEdgeAloneAndCentredNothing) {
       {PanelEdge::kRight, kAnchorRight},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(anchoringFor(FormAnchor::kAgainstPanel, c.edge, outer, area),
+    EXPECT_EQ(anchoringFor(FormAnchor::kAgainstPanel, c.edge, outer, area, area),
               (LayerAnchoring{c.anchor, 0, 0, 0, 0}));
   }
-  EXPECT_EQ(anchoringFor(FormAnchor::kCentred, PanelEdge::kBottom, outer, area), LayerAnchoring{});
+  EXPECT_EQ(anchoringFor(FormAnchor::kCentred, PanelEdge::kBottom, outer, area, area), LayerAnchoring{});
 }
 
 TEST(LayerAnchoring, APositionBecomesTopLeftMarginsKeptInsideTheWorkArea) {
@@ -51,13 +60,73 @@ TEST(LayerAnchoring, APositionBecomesTopLeftMarginsKeptInsideTheWorkArea) {
   };
   for (const auto& c : cases) {
     const LayerAnchoring anchoring =
-        anchoringFor(FormAnchor::kAtPosition, PanelEdge::kTop, c.outer, area);
+        anchoringFor(FormAnchor::kAtPosition, PanelEdge::kTop, c.outer, area, area);
     EXPECT_EQ(anchoring.anchor, kAnchorTop | kAnchorLeft);
     EXPECT_EQ(anchoring.marginLeft, c.marginLeft);
     EXPECT_EQ(anchoring.marginTop, c.marginTop);
     EXPECT_EQ(anchoring.marginRight, 0);
     EXPECT_EQ(anchoring.marginBottom, 0);
   }
+}
+
+// A desktop whose panels the compositor does not know of (the layout area
+// is the whole screen): the margins keep the form off those panels.
+TEST(LayerAnchoring, PanelsUnknownToTheCompositorBecomeMargins) {
+  const PixelRect screen{0, 0, 1280, 800};
+  const PixelRect outer{500, 700, 700, 756};
+  const struct {
+    PanelEdge edge;
+    PixelRect workArea;
+    LayerAnchoring anchoring;
+  } cases[] = {
+      {PanelEdge::kBottom, {0, 0, 1280, 756}, {kAnchorBottom, 0, 0, 44, 0}},
+      {PanelEdge::kTop, {0, 44, 1280, 800}, {kAnchorTop, 44, 0, 0, 0}},
+      {PanelEdge::kLeft, {60, 0, 1280, 800}, {kAnchorLeft, 0, 0, 0, 60}},
+      {PanelEdge::kRight, {0, 0, 1220, 800}, {kAnchorRight, 0, 60, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(anchoringFor(FormAnchor::kAgainstPanel, c.edge, outer, c.workArea, screen), c.anchoring);
+  }
+  // Centred and at a position: where the program put it, kept off the panel.
+  const PixelRect workArea{0, 0, 1280, 756};
+  EXPECT_EQ(anchoringFor(FormAnchor::kCentred, PanelEdge::kBottom, {540, 350, 740, 406}, workArea, screen),
+            (LayerAnchoring{kAnchorTop | kAnchorLeft, 350, 0, 0, 540}));
+  EXPECT_EQ(anchoringFor(FormAnchor::kAtPosition, PanelEdge::kBottom, outer, workArea, screen),
+            (LayerAnchoring{kAnchorTop | kAnchorLeft, 700, 0, 0, 500}));
+  EXPECT_EQ(anchoringFor(FormAnchor::kAtPosition, PanelEdge::kBottom, {500, 760, 700, 800}, workArea, screen),
+            (LayerAnchoring{kAnchorTop | kAnchorLeft, 716, 0, 0, 500}));
+}
+
+TEST(LayerAnchoring, ThePanelEdgeIsWhereTheWorkAreaLeavesTheWidestStrip) {
+  const PixelRect screen{0, 0, 1280, 800};
+  const struct {
+    PixelRect workArea;
+    PanelEdge edge;
+  } cases[] = {
+      {{0, 0, 1280, 756}, PanelEdge::kBottom}, {{0, 44, 1280, 800}, PanelEdge::kTop},
+      {{60, 0, 1280, 800}, PanelEdge::kLeft},  {{0, 0, 1220, 800}, PanelEdge::kRight},
+      {{30, 0, 1280, 756}, PanelEdge::kBottom},  // two panels: the wider
+      {screen, PanelEdge::kRight},               // none: as told
+  };
+  for (const auto& c : cases) EXPECT_EQ(panelEdgeOf(screen, c.workArea, PanelEdge::kRight), c.edge);
+}
+
+TEST(LayerAnchoring, TheXWorkAreaCountsOnlyOnAnXScreenOfTheOutputsSize) {
+  const PixelRect screen{0, 0, 1280, 800};
+  const struct {
+    std::int32_t scale;
+    PixelRect xRoot;
+    PixelRect xWorkArea;
+    std::optional<PixelRect> area;
+  } cases[] = {
+      {1, {0, 0, 1280, 800}, {0, 0, 1280, 756}, PixelRect{0, 0, 1280, 756}},
+      {2, {0, 0, 640, 400}, {0, 22, 640, 400}, PixelRect{0, 44, 1280, 800}},  // in surface units
+      {1, {0, 0, 1280, 800}, {0, 0, 1280, 800}, std::nullopt},                // no panel
+      {1, {0, 0, 2560, 800}, {0, 0, 2560, 756}, std::nullopt},                // two outputs
+      {1, {0, 0, 1280, 800}, {0, 0, 1280, 900}, std::nullopt},                // past the screen
+      {1, {0, 0, 1280, 800}, {0, 0, 0, 756}, std::nullopt},                   // empty
+  };
+  for (const auto& c : cases) EXPECT_EQ(workAreaFromX(screen, c.scale, c.xRoot, c.xWorkArea), c.area);
 }
 
 TEST(LayerAnchoring, WorkAreaLiesOnTheFarSideOfThePanelEdge) {

@@ -1,11 +1,14 @@
 // The connection to a Wayland compositor and the globals Kismo binds: the
-// compositor, shared memory, the first seat and output, the layer shell and
-// the xdg window manager base.
+// compositor, shared memory, the first seat, every output, the layer shell,
+// the xdg window manager base and, where offered, the decoration manager.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "display/wayland/layer_anchoring.h"
 
 struct wl_compositor;
 struct wl_display;
@@ -15,17 +18,9 @@ struct wl_seat;
 struct wl_shm;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
+struct zxdg_decoration_manager_v1;
 
 namespace kismo {
-
-// What the output reports of itself: its size in pixels as the user sees
-// it (its current mode, turned with the output) and the scale the
-// compositor applies to surfaces on it.
-struct OutputInfo {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::int32_t scale = 1;
-};
 
 class WaylandConnection {
  public:
@@ -44,11 +39,14 @@ class WaylandConnection {
   wl_compositor* compositor() const { return compositor_; }
   wl_shm* shm() const { return shm_; }
   wl_seat* seat() const { return seat_; }
-  wl_output* output() const { return output_; }
   zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
   std::uint32_t layerShellVersion() const { return layerShellVersion_; }
   xdg_wm_base* windowManagerBase() const { return windowManagerBase_; }
-  const OutputInfo& outputInfo() const { return outputInfo_; }
+  // Null when the compositor lets no window ask for its title bar.
+  zxdg_decoration_manager_v1* decorationManager() const { return decorationManager_; }
+  // What each output reports of itself, in the order the compositor
+  // announced them.
+  std::vector<OutputInfo> outputs() const;
 
   // Sends what is queued and waits until the compositor has answered it.
   // False when the connection broke.
@@ -61,6 +59,8 @@ class WaylandConnection {
                        const char* interface, std::uint32_t version);
   static void onGlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
   static void onPing(void* data, xdg_wm_base* base, std::uint32_t serial);
+  struct Output;
+
   static void onOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t,
                                std::int32_t, std::int32_t, const char*, const char*, std::int32_t);
   static void onOutputMode(void* data, wl_output* output, std::uint32_t flags,
@@ -73,14 +73,11 @@ class WaylandConnection {
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   wl_seat* seat_ = nullptr;
-  wl_output* output_ = nullptr;
+  std::vector<std::unique_ptr<Output>> outputs_;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   std::uint32_t layerShellVersion_ = 0;
   xdg_wm_base* windowManagerBase_ = nullptr;
-  OutputInfo outputInfo_;
-  std::int32_t modeWidth_ = 0;
-  std::int32_t modeHeight_ = 0;
-  bool turned_ = false;  // a quarter or three quarters around
+  zxdg_decoration_manager_v1* decorationManager_ = nullptr;
 };
 
 }  // namespace kismo

@@ -9,7 +9,9 @@
 
 #include "common/text.h"
 #include "display/render/scene_renderer.h"
+#include "display/wayland/x_desktop_area.h"
 #include "layer_shell-client-protocol.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace kismo {
@@ -17,6 +19,12 @@ namespace {
 
 constexpr double kBaseDotsPerInch = 96;
 constexpr const char* kNamespace = "kismo";
+
+// The caption Kismo draws over a box the compositor leaves undecorated:
+// white text on dark grey, the box's own font, padded above and below.
+constexpr RgbValue kCaptionBackground = 0x303030;
+constexpr RgbValue kCaptionText = 0xFFFFFF;
+constexpr std::int32_t kCaptionPadding = 4;  // pixels at scale 1
 
 std::uint32_t layerFor(bool topmost) {
   return topmost ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP;
@@ -30,7 +38,7 @@ std::unique_ptr<WaylandWindowLayer> WaylandWindowLayer::open(std::string& why) {
   const char* edge = std::getenv("KISMO_PANEL_EDGE");
   std::unique_ptr<WaylandWindowLayer> layer(
       new WaylandWindowLayer(std::move(connection), panelEdgeFor(edge != nullptr ? edge : "")));
-  layer->workArea_ = layer->measureWorkArea();
+  layer->measureWorkArea(edge != nullptr && *edge != '\0');
   return layer;
 }
 
@@ -48,15 +56,14 @@ WaylandWindowLayer::~WaylandWindowLayer() {
 
 // --- the screen -----------------------------------------------------------
 
-std::int32_t WaylandWindowLayer::scale() const { return connection_->outputInfo().scale; }
+std::int32_t WaylandWindowLayer::scale() const { return output_.scale; }
 
 std::int32_t WaylandWindowLayer::surfaceUnits(std::int32_t pixels) const {
   return (pixels + scale() - 1) / scale();
 }
 
 PixelRect WaylandWindowLayer::screenRect() const {
-  const OutputInfo& output = connection_->outputInfo();
-  return {0, 0, output.width, output.height};
+  return {0, 0, output_.width, output_.height};
 }
 
 // The panel lies where KISMO_PANEL_EDGE says: the compositor anchors a
@@ -73,41 +80,78 @@ std::int64_t WaylandWindowLayer::textWidth(const FontRequest& font, std::u16stri
   return text_.textWidth(font, line);
 }
 
-// The area the panels leave, as the compositor measures it: a surface that
-// reserves nothing and is anchored to all four edges is configured to that
-// area's size. It is never mapped. A compositor that answers with no size
-// leaves the whole screen.
-PixelRect WaylandWindowLayer::measureWorkArea() {
+// A layer surface that is never mapped, anchored to all four edges of the
+// output the compositor chooses: its first configure tells the size of the
+// area it would get. Reserving nothing (zone 0), that is the area the
+// panels leave; ignoring the panels' zones (-1), the whole output.
+struct WaylandWindowLayer::Probe {
+  wl_surface* surface = nullptr;
+  zwlr_layer_surface_v1* layerSurface = nullptr;
+  bool configured = false;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  Probe(WaylandConnection& connection, std::int32_t exclusiveZone) {
+    static const zwlr_layer_surface_v1_listener listener{
+        [](void* data, zwlr_layer_surface_v1*, std::uint32_t, std::uint32_t width,
+           std::uint32_t height) {
+          auto* probe = static_cast<Probe*>(data);
+          probe->configured = true;
+          probe->width = static_cast<std::int32_t>(width);
+          probe->height = static_cast<std::int32_t>(height);
+        },
+        [](void*, zwlr_layer_surface_v1*) {}};
+    surface = wl_compositor_create_surface(connection.compositor());
+    layerSurface = zwlr_layer_shell_v1_get_layer_surface(connection.layerShell(), surface, nullptr,
+                                                         ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kNamespace);
+    zwlr_layer_surface_v1_add_listener(layerSurface, &listener, this);
+    zwlr_layer_surface_v1_set_anchor(layerSurface, kAnchorTop | kAnchorBottom | kAnchorLeft | kAnchorRight);
+    zwlr_layer_surface_v1_set_exclusive_zone(layerSurface, exclusiveZone);
+    wl_surface_commit(surface);
+  }
+  ~Probe() {
+    zwlr_layer_surface_v1_destroy(layerSurface);
+    wl_surface_destroy(surface);
+  }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+
+  bool answered() const { return configured && width > 0 && height > 0; }
+};
+
+// The output the compositor puts a fortune on, and the area the panels
+// leave there. Fortunes are given no output: the compositor chooses one
+// (the output the user works on), so the program lays out for the output
+// whose size in surface units matches the whole area a probe got there.
+// A compositor that answers with no size leaves the whole first output.
+//
+// A compositor that leaves the whole screen may still have panels that are
+// not layer surfaces (Plasma's are not): then the work area an X server
+// beside it publishes (XWayland's, which the desktop keeps for its X
+// clients) is the room the panels leave, and the panel lies on the edge
+// where it leaves the widest strip, unless KISMO_PANEL_EDGE names one.
+void WaylandWindowLayer::measureWorkArea(bool panelEdgeNamed) {
+  const std::vector<OutputInfo> outputs = connection_->outputs();
+  output_ = outputs.front();
+  {
+    const Probe free(*connection_, 0);
+    const Probe whole(*connection_, -1);
+    connection_->roundtrip();
+    if (whole.answered()) output_ = outputOfSize(outputs, whole.width, whole.height);
+    layoutArea_ = screenRect();
+    if (free.answered()) {
+      layoutArea_ = workAreaFor(screenRect(), free.width * scale(), free.height * scale(), panelEdge_);
+    }
+  }
   const PixelRect screen = screenRect();
-  struct Probe {
-    bool configured = false;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-  } probe;
-  static const zwlr_layer_surface_v1_listener probeListener{
-      [](void* data, zwlr_layer_surface_v1*, std::uint32_t, std::uint32_t width,
-         std::uint32_t height) {
-        auto* answer = static_cast<Probe*>(data);
-        answer->configured = true;
-        answer->width = width;
-        answer->height = height;
-      },
-      [](void*, zwlr_layer_surface_v1*) {}};
-  wl_surface* surface = wl_compositor_create_surface(connection_->compositor());
-  zwlr_layer_surface_v1* layerSurface = zwlr_layer_shell_v1_get_layer_surface(
-      connection_->layerShell(), surface, connection_->output(), ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
-      kNamespace);
-  zwlr_layer_surface_v1_add_listener(layerSurface, &probeListener, &probe);
-  zwlr_layer_surface_v1_set_anchor(layerSurface, kAnchorTop | kAnchorBottom | kAnchorLeft |
-                                                     kAnchorRight);
-  zwlr_layer_surface_v1_set_exclusive_zone(layerSurface, 0);
-  wl_surface_commit(surface);
-  connection_->roundtrip();
-  zwlr_layer_surface_v1_destroy(layerSurface);
-  wl_surface_destroy(surface);
-  if (!probe.configured || probe.width == 0 || probe.height == 0) return screen;
-  return workAreaFor(screen, static_cast<std::int32_t>(probe.width) * scale(),
-                     static_cast<std::int32_t>(probe.height) * scale(), panelEdge_);
+  workArea_ = layoutArea_;
+  if (layoutArea_ != screen) return;
+  const std::optional<XDesktopArea> desktop = readXDesktopArea();
+  if (!desktop) return;
+  const std::optional<PixelRect> fromX = workAreaFromX(screen, scale(), desktop->root, desktop->workArea);
+  if (!fromX) return;
+  workArea_ = *fromX;
+  if (!panelEdgeNamed) panelEdge_ = panelEdgeOf(screen, workArea_, panelEdge_);
 }
 
 // --- forms ----------------------------------------------------------------
@@ -143,6 +187,7 @@ void WaylandWindowLayer::destroyForm(FormId id) {
   input_->forget(form->surface);
   if (form->frame != nullptr) wl_callback_destroy(form->frame);
   if (form->layerSurface != nullptr) zwlr_layer_surface_v1_destroy(form->layerSurface);
+  if (form->decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(form->decoration);
   if (form->toplevel != nullptr) xdg_toplevel_destroy(form->toplevel);
   if (form->xdgSurface != nullptr) xdg_surface_destroy(form->xdgSurface);
   wl_surface_destroy(form->surface);
@@ -174,7 +219,7 @@ void WaylandWindowLayer::applyLayerState(Form& form) {
   zwlr_layer_surface_v1* surface = form.layerSurface;
   zwlr_layer_surface_v1_set_size(surface, surfaceUnits(form.outer.right - form.outer.left),
                                  surfaceUnits(form.outer.bottom - form.outer.top));
-  const LayerAnchoring anchoring = anchoringFor(form.anchor, panelEdge_, form.outer, workArea_);
+  const LayerAnchoring anchoring = anchoringFor(form.anchor, panelEdge_, form.outer, workArea_, layoutArea_);
   zwlr_layer_surface_v1_set_anchor(surface, anchoring.anchor);
   zwlr_layer_surface_v1_set_margin(surface, anchoring.marginTop / scale(),
                                    anchoring.marginRight / scale(),
@@ -209,13 +254,38 @@ void WaylandWindowLayer::lowerForBox(FormId ownerId, bool lowered) {
 void WaylandWindowLayer::draw(FormId id, const FormScene& scene) {
   Form* form = find(id);
   if (form == nullptr) return;
-  const render::ArgbImage image = render::renderScene(scene, text_);
-  // The buffer is a whole number of surface units. When the drawing is
-  // not, its last column and row are repeated: the frame's outer edge
-  // grows by a pixel rather than a stripe of background showing past it.
+  form->scene = scene;
+  render(*form);
+  if (form->mapped) present(*form);
+}
+
+// Draws the form's scene, below its caption when it has one, into the
+// drawing that waits for the next frame. The buffer is a whole number of
+// surface units. When the drawing is not, its last column and row are
+// repeated: the frame's outer edge grows by a pixel rather than a stripe
+// of background showing past it.
+void WaylandWindowLayer::render(Form& form) {
+  const render::ArgbImage face = render::renderScene(form.scene, text_);
+  if (face.width() <= 0 || face.height() <= 0) return;
+  render::ArgbImage image = face;
+  if (form.captionHeight > 0) {
+    FormScene caption;
+    caption.width = face.width();
+    caption.height = form.captionHeight;
+    caption.clientArea = {0, 0, caption.width, caption.height};
+    caption.background = kCaptionBackground;
+    caption.font = form.scene.font;
+    caption.textColour = kCaptionText;
+    const FontMetrics metrics = text_.fontMetrics(caption.font);
+    caption.texts.push_back({decodeText(form.title), kCaptionPadding * scale(),
+                             (caption.height - metrics.lineHeight) / 2});
+    const render::ArgbImage bar = render::renderScene(caption, text_);
+    image = render::ArgbImage(face.width(), bar.height() + face.height());
+    std::copy_n(bar.data(), static_cast<std::size_t>(bar.width()) * bar.height(), image.row(0));
+    std::copy_n(face.data(), static_cast<std::size_t>(face.width()) * face.height(), image.row(bar.height()));
+  }
   const std::int32_t width = surfaceUnits(image.width()) * scale();
   const std::int32_t height = surfaceUnits(image.height()) * scale();
-  if (image.width() <= 0 || image.height() <= 0) return;
   auto buffer = ShmBuffer::create(connection_->shm(), width, height);
   if (buffer == nullptr) return;
   for (std::int32_t y = 0; y < height; ++y) {
@@ -225,8 +295,14 @@ void WaylandWindowLayer::draw(FormId id, const FormScene& scene) {
     std::copy_n(source, image.width(), row);
     std::fill(row + image.width(), row + width, source[image.width() - 1]);
   }
-  form->waiting = std::move(buffer);
-  if (form->mapped) present(*form);
+  form.waiting = std::move(buffer);
+}
+
+// A box the compositor leaves undecorated gets a caption of ours, one line
+// of its font tall.
+void WaylandWindowLayer::addCaption(Form& form) {
+  form.captionHeight = text_.fontMetrics(form.scene.font).lineHeight + 2 * kCaptionPadding * scale();
+  render(form);
 }
 
 void WaylandWindowLayer::show(FormId id) {
@@ -245,7 +321,7 @@ void WaylandWindowLayer::show(FormId id) {
 bool WaylandWindowLayer::mapLayerSurface(Form& form) {
   static const zwlr_layer_surface_v1_listener listener{onLayerConfigure, onLayerClosed};
   form.layerSurface = zwlr_layer_shell_v1_get_layer_surface(
-      connection_->layerShell(), form.surface, connection_->output(), layerFor(form.topmost),
+      connection_->layerShell(), form.surface, nullptr, layerFor(form.topmost),
       kNamespace);
   zwlr_layer_surface_v1_add_listener(form.layerSurface, &listener, &form);
   applyLayerState(form);
@@ -264,6 +340,9 @@ bool WaylandWindowLayer::awaitConfigure(const Form& form) {
   return form.configured && !form.closed;
 }
 
+// A box asks for the compositor's title bar where the compositor lets it;
+// where it does not, or answers that the client draws it, the box draws
+// its own caption. Its size is fixed once the caption is known.
 bool WaylandWindowLayer::mapToplevel(Form& form) {
   xdg_wm_base* base = connection_->windowManagerBase();
   static const xdg_surface_listener surfaceListener{onXdgConfigure};
@@ -276,13 +355,23 @@ bool WaylandWindowLayer::mapToplevel(Form& form) {
   xdg_toplevel_add_listener(form.toplevel, &toplevelListener, &form);
   xdg_toplevel_set_title(form.toplevel, form.title.c_str());
   xdg_toplevel_set_app_id(form.toplevel, kNamespace);
+  if (zxdg_decoration_manager_v1* manager = connection_->decorationManager()) {
+    static const zxdg_toplevel_decoration_v1_listener decorationListener{onDecorationConfigure};
+    form.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(manager, form.toplevel);
+    zxdg_toplevel_decoration_v1_add_listener(form.decoration, &decorationListener, &form);
+    zxdg_toplevel_decoration_v1_set_mode(form.decoration,
+                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+  wl_surface_commit(form.surface);
+  if (!awaitConfigure(form)) return false;
+  if (!form.decoratedByCompositor) addCaption(form);
+  if (form.waiting == nullptr) return false;
   // A fixed size marks a dialog: tiling compositors float it.
   const std::int32_t width = surfaceUnits(form.waiting->width());
   const std::int32_t height = surfaceUnits(form.waiting->height());
   xdg_toplevel_set_min_size(form.toplevel, width, height);
   xdg_toplevel_set_max_size(form.toplevel, width, height);
-  wl_surface_commit(form.surface);
-  return awaitConfigure(form);
+  return true;
 }
 
 // Shows the waiting drawing, unless the last one has not reached the
@@ -338,6 +427,11 @@ void WaylandWindowLayer::onXdgConfigure(void* data, xdg_surface* surface, std::u
 void WaylandWindowLayer::onToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t,
                                              wl_array*) {}
 
+void WaylandWindowLayer::onDecorationConfigure(void* data, zxdg_toplevel_decoration_v1*,
+                                               std::uint32_t mode) {
+  static_cast<Form*>(data)->decoratedByCompositor = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+}
+
 void WaylandWindowLayer::onToplevelClose(void* data, xdg_toplevel*) {
   auto& form = *static_cast<Form*>(data);
   form.layer->received_.push_back({LayerEvent::Kind::kCloseRequest, form.id});
@@ -351,14 +445,17 @@ void WaylandWindowLayer::onKey(wl_surface* surface, KeyName key, bool producesCh
   received_.push_back({.kind = LayerEvent::Kind::kKeyPress, .form = id, .key = {key, producesCharacter}});
 }
 
+// A click on our own caption is no click on the box's face.
 void WaylandWindowLayer::onButtonRelease(wl_surface* surface, int button, double x, double y) {
   const FormId id = formOf(surface);
   if (id == kNoForm) return;
+  const std::int32_t faceY = static_cast<std::int32_t>(y * scale()) - forms_.at(id).captionHeight;
+  if (faceY < 0) return;
   received_.push_back({.kind = LayerEvent::Kind::kButtonRelease,
                        .form = id,
                        .button = button,
                        .x = static_cast<std::int32_t>(x * scale()),
-                       .y = static_cast<std::int32_t>(y * scale())});
+                       .y = faceY});
 }
 
 void WaylandWindowLayer::onWheel(wl_surface* surface, int steps) {

@@ -5,12 +5,15 @@
 // interactivity on demand and no reserved zone. The compositor places it by
 // anchors: against the panel's edge, centred, or by margins from the top
 // left corner of the area the panels leave (layer_anchoring.h). A message
-// box is an ordinary xdg-shell window; while one is open its owner moves to
+// box is an ordinary xdg-shell window with a title bar: the compositor's
+// where it draws one on request, else a caption of our own drawn above the
+// box's face. While a box is open its owner moves to
 // the bottom layer without keyboard interactivity, so that the box is seen
 // above it and gets the keys (a layer surface that holds the keyboard keeps
 // it when a window maps).
 //
-// Pixels here are the output's own: on an output with scale 2, a form 200
+// The compositor chooses the output (the one the user works on); the
+// program lays out for it. Pixels here are the output's own: on an output with scale 2, a form 200
 // pixels wide is a surface 100 units wide with a buffer of scale 2, and the
 // dots per inch are 192.
 #pragma once
@@ -33,6 +36,7 @@ struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
+struct zxdg_toplevel_decoration_v1;
 
 namespace kismo {
 
@@ -40,8 +44,9 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
  public:
   // The layer on the compositor of WAYLAND_DISPLAY, or null when none
   // answers or it offers no layer shell. The panel is taken to lie on the
-  // edge KISMO_PANEL_EDGE names (bottom by default). `why` says what
-  // failed.
+  // edge KISMO_PANEL_EDGE names (bottom by default; on a desktop whose
+  // panels only its X work area shows, the edge that area says). `why`
+  // says what failed.
   static std::unique_ptr<WaylandWindowLayer> open(std::string& why);
 
   ~WaylandWindowLayer() override;
@@ -69,6 +74,12 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
     zwlr_layer_surface_v1* layerSurface = nullptr;
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    zxdg_toplevel_decoration_v1* decoration = nullptr;
+    bool decoratedByCompositor = false;
+    // The height of the caption drawn above a box's face (0: none), and
+    // the box's last scene, drawn again when the caption comes.
+    std::int32_t captionHeight = 0;
+    FormScene scene;
     PixelRect outer;
     FormAnchor anchor = FormAnchor::kAtPosition;
     bool topmost = true;
@@ -96,19 +107,25 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   static void onToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width,
                                   std::int32_t height, wl_array* states);
   static void onToplevelClose(void* data, xdg_toplevel* toplevel);
+  static void onDecorationConfigure(void* data, zxdg_toplevel_decoration_v1* decoration,
+                                    std::uint32_t mode);
   static void onFrameDone(void* data, wl_callback* callback, std::uint32_t time);
+
+  struct Probe;
 
   Form* find(FormId id);
   FormId formOf(wl_surface* surface) const;
   std::int32_t scale() const;
   std::int32_t surfaceUnits(std::int32_t pixels) const;
   PixelRect screenRect() const;
-  PixelRect measureWorkArea();
+  void measureWorkArea(bool panelEdgeNamed);
   bool awaitConfigure(const Form& form);
   bool mapLayerSurface(Form& form);
   bool mapToplevel(Form& form);
   void applyLayerState(Form& form);
   void present(Form& form);
+  void render(Form& form);
+  void addCaption(Form& form);
   void commitBuffer(Form& form, std::unique_ptr<ShmBuffer> buffer);
   void lowerForBox(FormId owner, bool lowered);
   bool pump(int timeoutMs);
@@ -117,7 +134,9 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   PanelEdge panelEdge_;
   std::unique_ptr<WaylandInput> input_;
   render::TextRenderer text_;
-  PixelRect workArea_;
+  OutputInfo output_;      // the output the compositor puts fortunes on
+  PixelRect layoutArea_;  // where the compositor lays out surfaces that reserve nothing
+  PixelRect workArea_;    // the room the panels leave, known panels or not
   std::map<FormId, Form> forms_;
   FormId nextId_ = 1;
   // Input the compositor sent while the program was not waiting for it

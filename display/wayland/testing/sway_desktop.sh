@@ -8,6 +8,7 @@
 # that the user can read, apart from the build folder.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../testing/waiting.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../testing/screen_difference.sh"
 
 sway_dir=$(mktemp -d)
 chmod 755 "$sway_dir"
@@ -94,12 +95,4 @@ sway_screenshot() {
 
 # window_geometry EMPTY SHOT: the box, as WIDTHxHEIGHT+X+Y, of the pixels in
 # which SHOT differs from the EMPTY desktop; nothing when none differ.
-window_geometry() {
-  local box
-  # A black border first: the bounding box trims the colour of the corner,
-  # which must be "no difference" even when the window sits in a corner.
-  box=$(convert "$1" "$2" -compose difference -composite -threshold 0 \
-    -bordercolor black -border 1 -format '%@' info: 2>/dev/null)
-  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ && ${BASH_REMATCH[1]} != 0 ]] || return 0
-  echo "${BASH_REMATCH[1]}x${BASH_REMATCH[2]}+$((BASH_REMATCH[3] - 1))+$((BASH_REMATCH[4] - 1))"
-}
+window_geometry() { difference_box "$@"; }
