@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ class InputFile {
 
   // The description of the last failure, as the system words it.
   virtual std::u16string error() const = 0;
+
+  // A path that names this very file for as long as it stays open, whatever
+  // is later done to the name it was opened by (on Linux its descriptor's
+  // /proc/self/fd/N); empty where the system has none, as for a file in memory.
+  virtual std::u16string heldPath() const { return {}; }
 };
 
 // The new contents of a file, written whole or not at all. The bytes go to a
@@ -86,6 +92,42 @@ class DirectoryListing {
   // The next name (without its directory), or nothing when none is left.
   virtual std::optional<std::u16string> nextName() = 0;
 };
+
+enum class FileKind { ordinary, folder, link, other };
+
+// What the system records of a file besides its contents.
+struct FileStatus {
+  FileKind kind = FileKind::other;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  // The permission bits, the set-id and sticky bits included (07777).
+  std::uint32_t mode = 0;
+  std::uint64_t size = 0;
+};
+
+// The user the process acts as, for deciding who else may change a file.
+struct FileUser {
+  std::uint32_t user = 0;
+  std::uint32_t group = 0;
+  // Whether `group` is the user's alone: the primary group, and its entry
+  // lists no other member.
+  bool groupIsOwn = false;
+};
+
+// Looks at one step on the way to a file (see FileSystem::openInspected):
+// its path as reached and its status. Nothing lets the walk go on; a reason
+// stops it.
+using PathInspector =
+    std::function<std::optional<std::u16string>(std::u16string_view path, const FileStatus& status)>;
+
+// The most that is read of a file taken whole, such as an INI file, the
+// registry or the import's record: 16 MiB, far more than any of them holds
+// in use, and few enough that its text and parsed form fit in memory.
+inline constexpr std::size_t kWholeFileLimit = std::size_t{16} << 20;
+
+// The message for a file at `path` larger than `limit` bytes: "PATH: larger
+// than 16 MiB, more than such a file may hold".
+std::u16string fileTooLargeMessage(std::u16string_view path, std::size_t limit = kWholeFileLimit);
 
 class FileSystem {
  public:
@@ -151,7 +193,62 @@ class FileSystem {
   // (nothing is there), and on a file system without links.
   virtual std::u16string resolveLinks(std::u16string_view path) { return std::u16string(path); }
 
-  // Reads a whole ordinary file; nothing when it is missing or unreadable.
+
+  // The status of what is at `path`, after following symbolic links;
+  // nothing when nothing is there or it cannot be reached, with `error`.
+  // (The defaults of this and the calls below serve a file system that
+  // records no owners or modes, such as the Windows one: it knows ordinary
+  // files only, makes no folders and opens nothing by inspection.)
+  virtual std::optional<FileStatus> status(std::u16string_view path, std::u16string& error) {
+    if (isOrdinaryFile(path)) return FileStatus{FileKind::ordinary};
+    error = u"No such file";
+    return std::nullopt;
+  }
+
+  // Whether anything is at `path`, after following symbolic links.
+  bool exists(std::u16string_view path);
+
+  // Makes the folder `path` and every missing folder above it (0777 less
+  // the umask). True when `path` is a folder afterwards; else `error` says
+  // why not.
+  virtual bool createFolders(std::u16string_view path, std::u16string& error) {
+    (void)path;
+    error = u"Folders cannot be made here";
+    return false;
+  }
+
+  // Whether the process may add and replace files in the folder `path`.
+  virtual bool mayWriteInto(std::u16string_view folder) {
+    (void)folder;
+    return false;
+  }
+
+  // The user the process acts as.
+  virtual FileUser user() { return {}; }
+
+  // Opens the ordinary file at `path` for reading, walking to it one step at
+  // a time from the root folder and following each symbolic link by hand.
+  // Every step is shown to `inspect` before the walk goes on: each folder
+  // passed ("/" first), each link and, last, the file, each with the status
+  // of the very step taken (on Linux read from the descriptor it was opened
+  // through). So a check that passes holds for the file returned, however
+  // the names are changed meanwhile. Nothing when a step is missing, a step
+  // is objected to (`error` is then the objection) or the end is not an
+  // ordinary file.
+  virtual std::unique_ptr<InputFile> openInspected(std::u16string_view path, const PathInspector& inspect,
+                                                   std::u16string& error) {
+    (void)inspect;
+    error = std::u16string(path) + u": the way to it cannot be inspected here";
+    return nullptr;
+  }
+
+  // Reads a whole ordinary file of at most `limit` bytes (a larger one is
+  // not read past the limit). Nothing when it is missing, unreadable or
+  // larger, with `error` naming the file and saying why.
+  std::optional<std::string> readWholeFile(std::u16string_view path, std::u16string& error,
+                                           std::size_t limit = kWholeFileLimit);
+
+  // The same without a limit or a reason.
   std::optional<std::string> readWholeFile(std::u16string_view path);
 };
 

@@ -33,6 +33,18 @@ class FileSystemWrapper : public FileSystem {
                                               std::u16string& error) override {
     return target_.listFiles(directory, suffix, error);
   }
+  std::optional<FileStatus> status(std::u16string_view path, std::u16string& error) override {
+    return target_.status(path, error);
+  }
+  bool createFolders(std::u16string_view path, std::u16string& error) override {
+    return target_.createFolders(path, error);
+  }
+  bool mayWriteInto(std::u16string_view folder) override { return target_.mayWriteInto(folder); }
+  FileUser user() override { return target_.user(); }
+  std::unique_ptr<InputFile> openInspected(std::u16string_view path, const PathInspector& inspect,
+                                           std::u16string& error) override {
+    return target_.openInspected(path, inspect, error);
+  }
 
  private:
   FileSystem& target_;

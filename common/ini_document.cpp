@@ -86,7 +86,12 @@ std::u16string IniDocument::toText() const {
 }
 
 std::optional<IniDocument> loadIniFile(FileSystem& files, std::u16string_view path) {
-  auto bytes = files.readWholeFile(path);
+  std::u16string ignored;
+  return loadIniFile(files, path, ignored);
+}
+
+std::optional<IniDocument> loadIniFile(FileSystem& files, std::u16string_view path, std::u16string& error) {
+  auto bytes = files.readWholeFile(path, error);
   if (!bytes) return std::nullopt;
   // Editors that save UTF-8 may start the file with a byte-order mark.
   std::string_view text = *bytes;

@@ -53,7 +53,9 @@ class IniDocument {
 // values may be paths, so bytes that are not UTF-8 are kept as path escapes
 // (decodePath); a value meant as text reads them as Windows-1252 characters
 // through textOfPathBytes. Nothing when the file is missing, not an ordinary
-// file or unreadable.
+// file, unreadable or larger than kWholeFileLimit (16 MiB), with `error`
+// naming the file and saying which.
+std::optional<IniDocument> loadIniFile(FileSystem& files, std::u16string_view path, std::u16string& error);
 std::optional<IniDocument> loadIniFile(FileSystem& files, std::u16string_view path);
 
 // Reads an integer the way the profile reader does: optional blanks, an

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/file_system.h"
 #include "common/text.h"
 
 namespace kismo {
@@ -35,22 +36,23 @@ std::u16string runningProgramDirectory() {
   return decodePath(directory.empty() ? std::string("/") : directory.string());
 }
 
-std::optional<Installation> installationOf(std::u16string_view programDirectory) {
+std::optional<Installation> installationOf(FileSystem& files, std::u16string_view programDirectory) {
   Installation installation{placeFrom(programDirectory, KISMO_BIN_TO_PRIVATE_LIBRARIES),
                             placeFrom(programDirectory, KISMO_BIN_TO_DATA),
                             placeFrom(programDirectory, KISMO_BIN_TO_CONFIGURATION)};
-  std::error_code error;
-  if (!fs::is_directory(fs::path(encodePath(installation.privateLibraries)), error)) return std::nullopt;
+  std::u16string ignored;
+  const auto libraries = files.status(installation.privateLibraries, ignored);
+  if (!libraries || libraries->kind != FileKind::folder) return std::nullopt;
   return installation;
 }
 
-std::u16string privateLibraryDirectory(std::u16string_view programDirectory) {
-  const auto installation = installationOf(programDirectory);
+std::u16string privateLibraryDirectory(FileSystem& files, std::u16string_view programDirectory) {
+  const auto installation = installationOf(files, programDirectory);
   return installation ? installation->privateLibraries : std::u16string(programDirectory);
 }
 
-std::u16string installationRegistryPath(std::u16string_view programDirectory) {
-  const auto installation = installationOf(programDirectory);
+std::u16string installationRegistryPath(FileSystem& files, std::u16string_view programDirectory) {
+  const auto installation = installationOf(files, programDirectory);
   const std::u16string folder = installation ? installation->data : std::u16string(programDirectory);
   return decodePath((fs::path(encodePath(folder)) / "registry.ini").string());
 }

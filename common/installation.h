@@ -20,6 +20,8 @@
 
 namespace kismo {
 
+class FileSystem;
+
 struct Installation {
   std::u16string privateLibraries;
   std::u16string data;
@@ -32,16 +34,16 @@ std::u16string runningProgramDirectory();
 
 // The installation the programs in `programDirectory` belong to; nothing for
 // a self-contained folder.
-std::optional<Installation> installationOf(std::u16string_view programDirectory);
+std::optional<Installation> installationOf(FileSystem& files, std::u16string_view programDirectory);
 
 // Where the private libraries (the component library and the window
 // plugins) live: the program directory itself when it is self-contained,
 // else the installation's private library folder.
-std::u16string privateLibraryDirectory(std::u16string_view programDirectory);
+std::u16string privateLibraryDirectory(FileSystem& files, std::u16string_view programDirectory);
 
 // The registry that ships with the programs: registry.ini in the data
 // folder of an installation, or beside the executables of a self-contained
 // folder.
-std::u16string installationRegistryPath(std::u16string_view programDirectory);
+std::u16string installationRegistryPath(FileSystem& files, std::u16string_view programDirectory);
 
 }  // namespace kismo

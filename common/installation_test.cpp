@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/file_system.h"
 #include "common/text.h"
 #include "testing/temp_dir.h"
 
@@ -18,9 +19,9 @@ TEST(Installation, AFolderWithoutThePrivateLibraryFolderIsSelfContained) {
   testing::TempDir root;
   const auto bin = root.path() / "portable copy";
   fs::create_directories(bin);
-  EXPECT_FALSE(installationOf(u16(bin)));
-  EXPECT_EQ(privateLibraryDirectory(u16(bin)), u16(bin));
-  EXPECT_EQ(installationRegistryPath(u16(bin)), u16(bin / "registry.ini"));
+  EXPECT_FALSE(installationOf(systemFileSystem(), u16(bin)));
+  EXPECT_EQ(privateLibraryDirectory(systemFileSystem(), u16(bin)), u16(bin));
+  EXPECT_EQ(installationRegistryPath(systemFileSystem(), u16(bin)), u16(bin / "registry.ini"));
 }
 
 TEST(Installation, AnInstalledTreeIsFoundRelativeToItsPrograms) {
@@ -29,11 +30,11 @@ TEST(Installation, AnInstalledTreeIsFoundRelativeToItsPrograms) {
   const auto bin = prefix / "bin";
   fs::create_directories(bin);
   fs::create_directories(bin / KISMO_BIN_TO_PRIVATE_LIBRARIES);
-  const auto installation = installationOf(u16(bin));
+  const auto installation = installationOf(systemFileSystem(), u16(bin));
   ASSERT_TRUE(installation);
   EXPECT_EQ(installation->privateLibraries, u16(bin / KISMO_BIN_TO_PRIVATE_LIBRARIES));
-  EXPECT_EQ(privateLibraryDirectory(u16(bin)), installation->privateLibraries);
-  EXPECT_EQ(installationRegistryPath(u16(bin)), u16(bin / KISMO_BIN_TO_DATA / "registry.ini"));
+  EXPECT_EQ(privateLibraryDirectory(systemFileSystem(), u16(bin)), installation->privateLibraries);
+  EXPECT_EQ(installationRegistryPath(systemFileSystem(), u16(bin)), u16(bin / KISMO_BIN_TO_DATA / "registry.ini"));
   EXPECT_EQ(installation->configuration, u16(bin / KISMO_BIN_TO_CONFIGURATION));
   // The relative places never leave the prefix's folder upward by accident.
   EXPECT_EQ(u16(bin / KISMO_BIN_TO_DATA).rfind(u16(prefix), 0), 0u);

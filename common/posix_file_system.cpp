@@ -1,17 +1,22 @@
 // The Linux file system behind the FileSystem interface: thin wrappers over
-// open, lseek, read and readdir, and the safe replacement of
-// posix_file_replacement.h for writing. Every descriptor is close-on-exec.
+// open, lseek, read, stat and readdir, the safe replacement of
+// posix_file_replacement.h for writing and the walk of
+// posix_inspected_open.h. Every descriptor is close-on-exec.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "common/file_system.h"
 #include "common/posix_file_replacement.h"
+#include "common/posix_inspected_open.h"
 #include "common/text.h"
 
 namespace kismo {
@@ -66,9 +71,26 @@ class PosixInputFile final : public InputFile {
 
   std::u16string error() const override { return fd_.error(); }
 
+  std::u16string heldPath() const override {
+    return asciiToU16("/proc/self/fd/" + std::to_string(fd_.get()));
+  }
+
  private:
   Descriptor fd_;
 };
+
+// True when only the process's user is in group `gid`: it is the user's
+// primary group and its entry lists no other member.
+bool groupIsUsersOwn(gid_t gid) {
+  if (gid != ::getegid()) return false;
+  const passwd* caller = ::getpwuid(::geteuid());
+  const group* entry = ::getgrgid(gid);
+  if (caller == nullptr || entry == nullptr) return false;
+  for (char** member = entry->gr_mem; *member != nullptr; ++member) {
+    if (std::strcmp(*member, caller->pw_name) != 0) return false;
+  }
+  return true;
+}
 
 bool isRegularPath(const std::string& path) {
   struct stat info {};
@@ -158,6 +180,40 @@ class PosixFileSystem final : public FileSystem {
       return nullptr;
     }
     return std::make_unique<PosixDirectoryListing>(handle, std::move(path), encodePath(suffix));
+  }
+
+  std::optional<FileStatus> status(std::u16string_view path, std::u16string& error) override {
+    struct stat info {};
+    if (::stat(encodePath(path).c_str(), &info) != 0) {
+      error = describeErrno(errno);
+      return std::nullopt;
+    }
+    return fileStatusOf(info);
+  }
+
+  bool createFolders(std::u16string_view path, std::u16string& error) override {
+    const std::filesystem::path folder(encodePath(path));
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (!code && std::filesystem::is_directory(folder, code)) return true;
+    error = describeErrno(code ? code.value() : ENOTDIR);
+    return false;
+  }
+
+  bool mayWriteInto(std::u16string_view folder) override {
+    return ::access(encodePath(folder).c_str(), W_OK | X_OK) == 0;
+  }
+
+  FileUser user() override {
+    const gid_t group = ::getegid();
+    return {::geteuid(), group, groupIsUsersOwn(group)};
+  }
+
+  std::unique_ptr<InputFile> openInspected(std::u16string_view path, const PathInspector& inspect,
+                                           std::u16string& error) override {
+    const int fd = openPosixInspected(encodePath(path), inspect, error);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixInputFile>(fd);
   }
 };
 

@@ -1,7 +1,5 @@
 #include "hosting/component_loader.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <mutex>
 #include <new>
@@ -12,15 +10,15 @@
 #include "common/text.h"
 #include "hosting/guid_text.h"
 #include "hosting/hresult_text.h"
-#include "hosting/library_trust.h"
 #include "hosting/registry.h"
+#include "hosting/shared_library.h"
 
 namespace kismo::hosting {
 namespace {
 
 struct LoadedLibrary {
   std::u16string path;
-  void* handle = nullptr;
+  SharedLibrary library;
   abi::DllGetClassObjectFn getClassObject = nullptr;
   abi::DllCanUnloadNowFn canUnloadNow = nullptr;
 };
@@ -28,19 +26,22 @@ struct LoadedLibrary {
 std::mutex librariesMutex;
 std::vector<LoadedLibrary> loadedLibraries;
 
-std::u16string dlerrorText() {
-  const char* text = ::dlerror();
-  return text == nullptr ? std::u16string(u"unknown error") : decodeText(text);
-}
-
-void* findExport(void* handle, const char* name, std::u16string& missing) {
-  void* address = ::dlsym(handle, name);
-  if (address == nullptr) missing += (missing.empty() ? u"" : u", ") + asciiToU16(name);
+// Finds export `name`, adding it to `missing` when there is none and to
+// `notCode` when it is no function.
+void* findExport(const SharedLibrary& library, const char* name, std::u16string& missing,
+                 std::u16string& notCode) {
+  void* address = library.findSymbol(name);
+  std::u16string& fault = address == nullptr ? missing : notCode;
+  if (address == nullptr || !SharedLibrary::isCode(address)) {
+    fault += (fault.empty() ? u"" : u", ") + asciiToU16(name);
+    return nullptr;
+  }
   return address;
 }
 
 // The library at `path`, loaded now or earlier; null with `error` set when it
-// is missing, not a loadable library or lacks one of the four exports.
+// is missing, may not be trusted, not a loadable library or lacks one of the
+// four exports.
 const LoadedLibrary* loadLibrary(const std::u16string& path, std::u16string& error) {
   for (const auto& library : loadedLibraries) {
     if (library.path == path) return &library;
@@ -49,29 +50,28 @@ const LoadedLibrary* loadLibrary(const std::u16string& path, std::u16string& err
     error = u"The component library " + path + u" does not exist";
     return nullptr;
   }
-  if (const auto untrusted = untrustedLibraryReason(path)) {
-    error = u"The component library " + path + u" is not loaded: " + *untrusted;
-    return nullptr;
-  }
-  void* handle = ::dlopen(encodePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    error = u"The component library " + path + u" cannot be loaded: " + dlerrorText();
+  std::u16string why;
+  auto loaded = loadSharedLibrary(systemFileSystem(), path, LoadName::held, why);
+  if (!loaded) {
+    error = u"The component library " + path + u" " + why;
     return nullptr;
   }
   std::u16string missing;
-  LoadedLibrary library{path, handle, nullptr, nullptr};
-  library.getClassObject =
-      reinterpret_cast<abi::DllGetClassObjectFn>(findExport(handle, "DllGetClassObject", missing));
-  library.canUnloadNow =
-      reinterpret_cast<abi::DllCanUnloadNowFn>(findExport(handle, "DllCanUnloadNow", missing));
-  findExport(handle, "DllRegisterServer", missing);
-  findExport(handle, "DllUnregisterServer", missing);
+  std::u16string notCode;
+  const auto getClassObject = findExport(*loaded, "DllGetClassObject", missing, notCode);
+  const auto canUnloadNow = findExport(*loaded, "DllCanUnloadNow", missing, notCode);
+  findExport(*loaded, "DllRegisterServer", missing, notCode);
+  findExport(*loaded, "DllUnregisterServer", missing, notCode);
   if (!missing.empty()) {
-    ::dlclose(handle);
     error = path + u" is not a component library: it does not export " + missing;
     return nullptr;
   }
-  loadedLibraries.push_back(std::move(library));
+  if (!notCode.empty()) {
+    error = path + u" is not a component library: its exports " + notCode + u" are not functions";
+    return nullptr;
+  }
+  loadedLibraries.push_back({path, std::move(*loaded), reinterpret_cast<abi::DllGetClassObjectFn>(getClassObject),
+                             reinterpret_cast<abi::DllCanUnloadNowFn>(canUnloadNow)});
   return &loadedLibraries.back();
 }
 
@@ -83,7 +83,8 @@ abi::HRESULT createFromLibrary(const LoadedLibrary& library, std::u16string_view
                                                reinterpret_cast<void**>(&factory));
   if (abi::failed(result) || factory == nullptr) {
     error = library.path + u" does not provide the class " + guidToU16(classId) + u" of " +
-            std::u16string(progId) + u": " + describeHresult(result);
+            std::u16string(progId) + u": " +
+            (abi::failed(result) ? describeHresult(result) : u"DllGetClassObject returned no class factory");
     return abi::failed(result) ? result : abi::E_FAIL;
   }
   result = factory->CreateInstance(nullptr, &iid, out);
@@ -105,7 +106,7 @@ abi::HRESULT createInstanceByProgId(std::u16string_view progId, const abi::GUID&
   }
   *out = nullptr;
   try {
-    const auto registry = registryNaming(systemFileSystem(), registrySearchPath(runningProgramDirectory()),
+    const auto registry = registryNaming(systemFileSystem(), registrySearchPath(systemFileSystem(), runningProgramDirectory()),
                                          progId, error);
     if (!registry) return abi::REGDB_E_CLASSNOTREG;
     RegisteredClass registered;
@@ -125,9 +126,7 @@ int freeUnusedLibraries() {
   std::lock_guard lock(librariesMutex);
   const auto before = loadedLibraries.size();
   std::erase_if(loadedLibraries, [](const LoadedLibrary& library) {
-    if (library.canUnloadNow() != abi::S_OK) return false;
-    ::dlclose(library.handle);
-    return true;
+    return library.canUnloadNow() == abi::S_OK;
   });
   return static_cast<int>(before - loadedLibraries.size());
 }

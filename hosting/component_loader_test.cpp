@@ -1,6 +1,7 @@
 #include "hosting/component_loader.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,22 @@ TEST(ComponentLoader, UnloadsALibraryOnlyWhenItHasNoObjectLeft) {
   EXPECT_FALSE(isLoaded(library));
 }
 
+// A copy of a built library whose ELF header names another machine than
+// the one it was built for.
+std::string foreignCopy(const kismo::testing::TempDir& dir, const std::string& name) {
+  std::string bytes = kismo::testing::readFile(builtFile(name));
+  const unsigned own = static_cast<unsigned char>(bytes.at(18)) | static_cast<unsigned char>(bytes.at(19)) << 8;
+  const unsigned other = own == EM_X86_64 ? EM_AARCH64 : EM_X86_64;
+  bytes[18] = static_cast<char>(other & 0xFF);
+  bytes[19] = static_cast<char>(other >> 8);
+  return dir.write("foreign.so", bytes);
+}
+
 TEST(ComponentLoader, BadRegistrationsGiveClearErrorsAndNoObject) {
   PrivateRegistry registry;
   const auto& dir = registry.folder();
   const std::string textFile = dir.write("notes.so", "not a library\n");
+  const std::string foreign = foreignCopy(dir, "libkismo_sample.so");
   auto registration = [](const std::string& library) {
     return "[ProgID:Kismo.Sample]\nCLSID={6B0E2D44-1C3F-4A8E-9F52-7D3A0C18E5B9}\n"
            "[CLSID:{6B0E2D44-1C3F-4A8E-9F52-7D3A0C18E5B9}]\nInprocServer=" + library + "\n";
@@ -76,6 +89,12 @@ TEST(ComponentLoader, BadRegistrationsGiveClearErrorsAndNoObject) {
       {"not a library", registration(textFile), abi::E_FAIL, textFile + " cannot be loaded"},
       {"no exports", registration(builtFile("libkismo_plain.so")), abi::E_FAIL,
        "does not export DllGetClassObject, DllCanUnloadNow, DllRegisterServer, DllUnregisterServer"},
+      {"exports that are data", registration(builtFile("libkismo_data_exports.so")), abi::E_FAIL,
+       "its exports DllGetClassObject, DllCanUnloadNow, DllRegisterServer, DllUnregisterServer are not functions"},
+      {"no class factory", registration(builtFile("libkismo_factoryless.so")), abi::E_FAIL,
+       "DllGetClassObject returned no class factory"},
+      {"another architecture", registration(foreign), abi::E_FAIL,
+       foreign + " cannot be loaded: it is built for another architecture"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(registry.path());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "common/file_system.h"
 #include "common/ini_document.h"
@@ -24,22 +23,26 @@ const char* namedRegistry() {
   return path != nullptr && *path != '\0' ? path : nullptr;
 }
 
-bool registryExists(std::u16string_view registry) {
-  std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::path(encodePath(registry)), ignored);
-}
-
 std::u16string unreadableRegistry(std::u16string_view registry) {
   return std::u16string(registry) + u": the registry exists but cannot be read";
+}
+
+// `why` (a reason after the file's name, as loadIniFile words it) without
+// the name.
+std::u16string reasonAlone(std::u16string why, std::u16string_view registry) {
+  const std::u16string named = std::u16string(registry) + u": ";
+  if (why.starts_with(named)) why.erase(0, named.size());
+  return why;
 }
 
 // The registry as it stands: empty when the file does not exist yet, nothing
 // when it exists but cannot be read.
 std::optional<IniDocument> loadForUpdate(FileSystem& files, std::u16string_view registry,
                                          std::u16string& error) {
-  if (!registryExists(registry)) return IniDocument{};
-  auto document = loadIniFile(files, registry);
-  if (!document) error = unreadableRegistry(registry);
+  if (!files.exists(registry)) return IniDocument{};
+  std::u16string why;
+  auto document = loadIniFile(files, registry, why);
+  if (!document) error = unreadableRegistry(registry) + u": " + reasonAlone(why, registry);
   return document;
 }
 
@@ -56,7 +59,7 @@ bool store(FileSystem& files, const IniDocument& document, std::u16string_view r
 // it at the same time keep each other's entries.
 std::unique_ptr<FileLock> lockForUpdate(FileSystem& files, std::u16string_view registry,
                                         std::u16string& error) {
-  if (registryExists(registry) && !files.isOrdinaryFile(registry)) {
+  if (files.exists(registry) && !files.isOrdinaryFile(registry)) {
     error = unreadableRegistry(registry);
     return nullptr;
   }
@@ -95,10 +98,10 @@ std::u16string registryPath() {
   return userDataDirectory() + u"/kismo/registry.ini";
 }
 
-std::vector<std::u16string> registrySearchPath(std::u16string_view programDirectory) {
+std::vector<std::u16string> registrySearchPath(FileSystem& files, std::u16string_view programDirectory) {
   if (const char* path = namedRegistry()) return {decodePath(path)};
-  const auto installed = installationRegistryPath(programDirectory);
-  if (installationOf(programDirectory)) return {registryPath(), installed};
+  const auto installed = installationRegistryPath(files, programDirectory);
+  if (installationOf(files, programDirectory)) return {registryPath(), installed};
   return {installed, registryPath()};
 }
 
@@ -107,9 +110,10 @@ std::optional<std::u16string> registryNaming(FileSystem& files,
                                              std::u16string_view progId, std::u16string& error) {
   std::u16string places;
   for (const auto& registry : registries) {
-    const auto document = loadIniFile(files, registry);
+    std::u16string why;
+    const auto document = loadIniFile(files, registry, why);
     if (document && document->find(progIdSection(progId), u"CLSID")) return registry;
-    places += (places.empty() ? u"" : u", ") + registry;
+    places += (places.empty() ? u"" : u", ") + (document || !files.exists(registry) ? registry : why);
   }
   error = notRegistered(progId, u"not in " + places);
   return std::nullopt;
@@ -121,8 +125,9 @@ bool registerClass(FileSystem& files, std::u16string_view registry,
     error = u"Cannot register " + entry.progId + u": a name or path holds a line break";
     return false;
   }
-  std::error_code folderError;
-  std::filesystem::create_directories(std::filesystem::path(encodePath(registry)).parent_path(), folderError);
+  const auto slash = registry.rfind(u'/');
+  std::u16string ignored;  // a folder that cannot be made shows when the registry is locked
+  if (slash != 0 && slash != registry.npos) files.createFolders(registry.substr(0, slash), ignored);
   const auto lock = lockForUpdate(files, registry, error);
   if (!lock) return false;
   auto document = loadForUpdate(files, registry, error);
@@ -148,7 +153,7 @@ bool registerClass(FileSystem& files, std::u16string_view registry,
 
 bool unregisterClass(FileSystem& files, std::u16string_view registry,
                      const ClassRegistration& entry, std::u16string& error) {
-  if (!registryExists(registry)) return true;
+  if (!files.exists(registry)) return true;
   const auto lock = lockForUpdate(files, registry, error);
   if (!lock) return false;
   auto document = loadForUpdate(files, registry, error);
@@ -164,9 +169,10 @@ bool unregisterClass(FileSystem& files, std::u16string_view registry,
 
 abi::HRESULT findClass(FileSystem& files, std::u16string_view registry,
                        std::u16string_view progId, RegisteredClass& found, std::u16string& error) {
-  const auto document = loadIniFile(files, registry);
+  std::u16string why;
+  const auto document = loadIniFile(files, registry, why);
   if (!document) {
-    error = notRegistered(progId, u"no readable registry at " + std::u16string(registry));
+    error = notRegistered(progId, u"no readable registry: " + why);
     return abi::REGDB_E_CLASSNOTREG;
   }
   const auto classText = document->find(progIdSection(progId), u"CLSID");

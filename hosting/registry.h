@@ -46,7 +46,7 @@ std::u16string registryPath();
 // comes first, as per-user class registrations win over machine-wide ones; a
 // self-contained folder's own registry comes first, so the build tree and a
 // portable copy use the component beside them whatever the user registered.
-std::vector<std::u16string> registrySearchPath(std::u16string_view programDirectory);
+std::vector<std::u16string> registrySearchPath(FileSystem& files, std::u16string_view programDirectory);
 
 // The first of `registries` that names `progId` (without regard to case);
 // nothing when none does, with `error` saying where the name was looked for.

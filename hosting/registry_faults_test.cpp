@@ -163,6 +163,8 @@ TEST(RegistryFaults, AFailedWriteNamesItsCauseAndKeepsTheRegistry) {
   EXPECT_EQ(encodeUtf8(error), underAFile + ": Not a directory");
 }
 
+// The cases of other users and groups are in library_trust_test.cpp, on
+// files of any owner.
 TEST(RegistryFaults, ALibraryOthersMayWriteIsNotLoaded) {
   PrivateRegistry registry;
   kismo::testing::TempDir dir;
@@ -181,21 +183,10 @@ TEST(RegistryFaults, ALibraryOthersMayWriteIsNotLoaded) {
       {"file and folders of the caller", [] {}, ""},
       {"file writable by anyone", [&] { fs::permissions(library, fs::perms(0666)); },
        library + " may be written by any user"},
-      {"file writable by another group", [&] {
-         fs::permissions(library, fs::perms(0664));
-         (void)::chown(library.c_str(), -1, 65534);
-       }, library + " may be written by its group"},
       {"folder writable by anyone", [&] { fs::permissions(folder, fs::perms(0777)); },
        folder.string() + " may be written by any user"},
-      {"folder of another user", [&] { (void)::chown(folder.c_str(), 65534, 65534); },
-       folder.string() + " belongs to another user"},
-      {"sticky folder of another user, writable by anyone", [&] {
-         fs::permissions(folder, fs::perms(01777));
-         (void)::chown(folder.c_str(), 65534, 65534);
-       }, folder.string() + " belongs to another user"},
   };
   for (const auto& c : cases) {
-    if (::geteuid() != 0 && std::string(c.label).find("another") != std::string::npos) continue;
     c.loosen();
     Ref<sample::ISample> object;
     error.clear();
@@ -210,8 +201,6 @@ TEST(RegistryFaults, ALibraryOthersMayWriteIsNotLoaded) {
     freeUnusedLibraries();
     fs::permissions(library, fs::perms(0644));
     fs::permissions(folder, fs::perms(0755));
-    (void)::chown(library.c_str(), ::geteuid(), ::getegid());
-    (void)::chown(folder.c_str(), ::geteuid(), ::getegid());
   }
 }
 

@@ -138,6 +138,14 @@ TEST(Registry, AnUnreadableRegistryIsLeftAlone) {
   EXPECT_NE(error.find(u"cannot be read"), std::u16string::npos);
   EXPECT_FALSE(unregisterClass(systemFileSystem(), u16(path), entry(), error));
   EXPECT_TRUE(std::filesystem::is_directory(path));
+
+  // Sparse, so that it takes no room; only the limit's worth is read.
+  const auto huge = dir.write("huge.ini", "");
+  std::filesystem::resize_file(huge, std::uintmax_t{3} << 30);
+  EXPECT_FALSE(registerClass(systemFileSystem(), u16(huge), entry(), error));
+  EXPECT_EQ(encodeUtf8(error), huge + ": the registry exists but cannot be read: larger than 16 MiB, more than such "
+                                      "a file may hold");
+  EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t{3} << 30);
 }
 
 TEST(Registry, APathWithALineBreakCannotWriteSectionsOfItsOwn) {
@@ -187,6 +195,8 @@ TEST(Registry, LookupsOfMissingOrMalformedEntriesNameTheProblem) {
        "[ProgID:Test.Thing]\nCLSID={11111111-2222-3333-0102-030405060708}\n" + classLine +
            "InprocServer=libthing.so\n",
        u"no absolute library path"},
+      {"larger than the limit", "huge.ini", std::string(kWholeFileLimit + 1, ';'),
+       u"huge.ini: larger than 16 MiB"},
   };
   for (const auto& c : cases) {
     const auto path = c.registry == nullptr ? dir.file("missing.ini") : dir.write(c.registry, c.text);
@@ -208,13 +218,13 @@ TEST(RegistrySearchPath, PutsTheUsersOverAnInstallationsAndAFoldersOwnOverTheUse
   std::filesystem::create_directories(bin);
   const auto folder = u16(bin.string());
 
-  EXPECT_EQ(registrySearchPath(folder), (std::vector<std::u16string>{installationRegistryPath(folder), user}));
+  EXPECT_EQ(registrySearchPath(systemFileSystem(), folder), (std::vector<std::u16string>{installationRegistryPath(systemFileSystem(), folder), user}));
   std::filesystem::create_directories(bin / KISMO_BIN_TO_PRIVATE_LIBRARIES);
-  ASSERT_TRUE(installationOf(folder));
-  EXPECT_EQ(registrySearchPath(folder), (std::vector<std::u16string>{user, installationRegistryPath(folder)}));
+  ASSERT_TRUE(installationOf(systemFileSystem(), folder));
+  EXPECT_EQ(registrySearchPath(systemFileSystem(), folder), (std::vector<std::u16string>{user, installationRegistryPath(systemFileSystem(), folder)}));
 
   ScopedEnvironment named("KISMO_REGISTRY", "/tmp/only.ini");
-  EXPECT_EQ(registrySearchPath(folder), std::vector<std::u16string>{u"/tmp/only.ini"});
+  EXPECT_EQ(registrySearchPath(systemFileSystem(), folder), std::vector<std::u16string>{u"/tmp/only.ini"});
 }
 
 TEST(RegistryNaming, TheFirstRegistryThatNamesTheClassDecides) {

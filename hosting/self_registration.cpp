@@ -1,15 +1,13 @@
 #include "hosting/self_registration.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "common/file_system.h"
 #include "common/text.h"
 #include "hosting/hresult_text.h"
-#include "hosting/library_trust.h"
 #include "hosting/registration_report.h"
 #include "hosting/registry.h"
+#include "hosting/shared_library.h"
 #include "hosting/type_library.h"
 
 namespace kismo::hosting {
@@ -30,22 +28,19 @@ abi::HRESULT runSelfRegistration(std::u16string_view path, RegistrationAction ac
     error = u"Not a self-registering library: " + error;
     return abi::E_FAIL;
   }
-  if (const auto untrusted = untrustedLibraryReason(library)) {
-    error = library + u" is not loaded: " + *untrusted;
-    return abi::E_FAIL;
-  }
-  void* handle = ::dlopen(encodePath(library).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = ::dlerror();
-    error = library + u" cannot be loaded: " + decodeText(why == nullptr ? "unknown error" : why);
+  std::u16string why;
+  // Loaded by its name: the library registers the path it was loaded from.
+  const auto loaded = loadSharedLibrary(systemFileSystem(), library, LoadName::given, why);
+  if (!loaded) {
+    error = library + u" " + why;
     return abi::E_FAIL;
   }
   const char* name =
       action == RegistrationAction::Register ? "DllRegisterServer" : "DllUnregisterServer";
-  auto entry = reinterpret_cast<abi::DllRegisterServerFn>(::dlsym(handle, name));
+  auto entry = reinterpret_cast<abi::DllRegisterServerFn>(loaded->findFunction(name));
   abi::HRESULT result = abi::E_FAIL;
   if (entry == nullptr) {
-    error = library + u" does not export " + asciiToU16(name);
+    error = library + u" does not export the function " + asciiToU16(name);
   } else {
     takeReportedRegistrationFailure();
     result = entry();
@@ -55,7 +50,6 @@ abi::HRESULT runSelfRegistration(std::u16string_view path, RegistrationAction ac
               (reason.empty() ? describeHresult(result) + u" (registry " + registryPath() + u")" : reason);
     }
   }
-  ::dlclose(handle);
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace kismo::testing {
@@ -94,13 +95,122 @@ class MemoryListing final : public DirectoryListing {
   std::size_t next_ = 0;
 };
 
+std::deque<std::u16string> stepsOf(std::u16string_view path) {
+  std::deque<std::u16string> steps;
+  while (!path.empty()) {
+    const auto slash = path.find(u'/');
+    const auto step = path.substr(0, slash);
+    if (!step.empty() && step != u".") steps.emplace_back(step);
+    if (slash == std::u16string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return steps;
+}
+
+std::u16string joined(std::u16string_view folder, std::u16string_view name) {
+  std::u16string path(folder);
+  if (!path.ends_with(u'/')) path += u'/';
+  return path + std::u16string(name);
+}
+
+std::u16string parentOf(std::u16string_view path) {
+  const auto slash = path.rfind(u'/');
+  return slash == 0 || slash == path.npos ? std::u16string(u"/") : std::u16string(path.substr(0, slash));
+}
+
+template <typename Map>
+bool holdsPathUnder(const Map& entries, const std::u16string& prefix) {
+  const auto next = entries.lower_bound(prefix);
+  return next != entries.end() && next->first.starts_with(prefix);
+}
+
+FileStatus statusWith(FileKind kind, const MemoryFileSystem::Ownership& ownership) {
+  return {kind, ownership.owner, ownership.group, ownership.mode};
+}
+
 }  // namespace
 
 MemoryFileSystem::File& MemoryFileSystem::add(std::u16string_view path, std::string bytes) {
   File& file = files[std::u16string(path)];
   file = File{};
   file.bytes = std::make_shared<std::string>(std::move(bytes));
+  file.ownership = ownedByIdentity(0644);
   return file;
+}
+
+MemoryFileSystem::Ownership& MemoryFileSystem::addFolder(std::u16string_view path) {
+  return folders.try_emplace(std::u16string(path), ownedByIdentity(0755)).first->second;
+}
+
+MemoryFileSystem::Link& MemoryFileSystem::addLink(std::u16string_view path, std::u16string target) {
+  Link& link = links[std::u16string(path)];
+  link = {std::move(target), ownedByIdentity(0777)};
+  return link;
+}
+
+bool MemoryFileSystem::isFolder(std::u16string_view path) const {
+  if (path == u"/" || folders.contains(path)) return true;
+  const std::u16string prefix = joined(path, u"");
+  return holdsPathUnder(files, prefix) || holdsPathUnder(folders, prefix) || holdsPathUnder(links, prefix);
+}
+
+FileStatus MemoryFileSystem::statusOf(std::u16string_view resolved) const {
+  if (const auto file = files.find(resolved); file != files.end()) {
+    auto status = statusWith(FileKind::ordinary, file->second.ownership);
+    status.size = file->second.bytes->size();
+    return status;
+  }
+  const auto folder = folders.find(resolved);
+  return statusWith(FileKind::folder, folder != folders.end() ? folder->second : ownedByIdentity(0755));
+}
+
+std::optional<std::u16string> MemoryFileSystem::resolve(std::u16string_view path, const PathInspector* inspect,
+                                                        std::u16string& error) const {
+  constexpr int kMostLinkHops = 40;
+  const auto passes = [&](const std::u16string& step, const FileStatus& status) {
+    auto objection = inspect ? (*inspect)(step, status) : std::nullopt;
+    if (objection) error = std::move(*objection);
+    return !objection;
+  };
+  auto steps = stepsOf(path);
+  std::u16string at = u"/";
+  if (!passes(at, statusOf(at))) return std::nullopt;
+  int hops = 0;
+  while (!steps.empty()) {
+    const std::u16string name = std::move(steps.front());
+    steps.pop_front();
+    if (name == u"..") {
+      at = parentOf(at);
+      if (!passes(at, statusOf(at))) return std::nullopt;
+      continue;
+    }
+    const std::u16string step = joined(at, name);
+    if (const auto link = links.find(step); link != links.end()) {
+      if (++hops > kMostLinkHops) {
+        error = step + u": Too many levels of symbolic links";
+        return std::nullopt;
+      }
+      if (!passes(step, statusWith(FileKind::link, link->second.ownership))) return std::nullopt;
+      auto inner = stepsOf(link->second.target);
+      steps.insert(steps.begin(), inner.begin(), inner.end());
+      if (link->second.target.starts_with(u'/')) {
+        at = u"/";
+        if (!passes(at, statusOf(at))) return std::nullopt;
+      }
+      continue;
+    }
+    if (files.contains(step) && !steps.empty()) {
+      error = step + u": Not a directory";
+      return std::nullopt;
+    }
+    if (!files.contains(step) && !isFolder(step)) {
+      error = step + u": No such file or directory";
+      return std::nullopt;
+    }
+    if (!passes(step, statusOf(step))) return std::nullopt;
+    at = step;
+  }
+  return at;
 }
 
 void MemoryFileSystem::remove(std::u16string_view path) {
@@ -108,7 +218,9 @@ void MemoryFileSystem::remove(std::u16string_view path) {
 }
 
 std::unique_ptr<InputFile> MemoryFileSystem::openRead(std::u16string_view path, std::u16string& error) {
-  const auto found = files.find(path);
+  std::u16string ignored;
+  const auto resolved = resolve(path, nullptr, ignored);
+  const auto found = resolved ? files.find(*resolved) : files.end();
   if (found == files.end()) {
     error = u"No such file or directory";
     return nullptr;
@@ -121,7 +233,15 @@ std::unique_ptr<InputFile> MemoryFileSystem::openRead(std::u16string_view path, 
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::openWrite(std::u16string_view path, WriteTarget,
-                                                        std::u16string&) {
+                                                        std::u16string& error) {
+  if (isFolder(path)) {
+    error = u"Is a directory";
+    return nullptr;
+  }
+  if (path.empty() || !isFolder(parentOf(path))) {
+    error = u"No such file or directory";
+    return nullptr;
+  }
   return std::make_unique<MemoryOutputFile>(*this, std::u16string(path), openFiles_);
 }
 
@@ -129,7 +249,50 @@ std::unique_ptr<FileLock> MemoryFileSystem::lockExclusive(std::u16string_view, s
   return std::make_unique<FileLock>();
 }
 
-bool MemoryFileSystem::isOrdinaryFile(std::u16string_view path) { return files.contains(path); }
+bool MemoryFileSystem::isOrdinaryFile(std::u16string_view path) {
+  std::u16string ignored;
+  const auto resolved = resolve(path, nullptr, ignored);
+  return resolved && files.contains(*resolved);
+}
+
+std::optional<FileStatus> MemoryFileSystem::status(std::u16string_view path, std::u16string& error) {
+  const auto resolved = resolve(path, nullptr, error);
+  if (!resolved) return std::nullopt;
+  return statusOf(*resolved);
+}
+
+bool MemoryFileSystem::createFolders(std::u16string_view path, std::u16string& error) {
+  std::u16string folder;
+  for (const auto& step : stepsOf(path)) {
+    folder = joined(folder, step);
+    if (files.contains(folder) || links.contains(folder)) {
+      error = u"Not a directory";
+      return false;
+    }
+    if (!isFolder(folder)) addFolder(folder);
+  }
+  return true;
+}
+
+bool MemoryFileSystem::mayWriteInto(std::u16string_view folder) {
+  std::u16string ignored;
+  const auto found = status(folder, ignored);
+  if (!found || found->kind != FileKind::folder) return false;
+  if (identity.user == 0) return true;
+  const unsigned shift = found->owner == identity.user ? 6 : found->group == identity.group ? 3 : 0;
+  return ((found->mode >> shift) & 03) == 03;
+}
+
+std::unique_ptr<InputFile> MemoryFileSystem::openInspected(std::u16string_view path, const PathInspector& inspect,
+                                                           std::u16string& error) {
+  const auto resolved = resolve(path, &inspect, error);
+  if (!resolved) return nullptr;
+  if (!files.contains(*resolved)) {
+    error = *resolved + u": not an ordinary file";
+    return nullptr;
+  }
+  return openRead(*resolved, error);
+}
 
 std::unique_ptr<DirectoryListing> MemoryFileSystem::listFiles(std::u16string_view directory,
                                                               std::u16string_view suffix, std::u16string&) {

@@ -146,7 +146,8 @@ void FortuneCycle::SaveFortune(std::u16string_view text) {
     const auto prepend = expandPath(settings_.PrependFile);
     warn(prependFileWarning(origin(kPrependFileIndex), prepend, environment_.files));
     const SettingRow& row = kSettingRows[kSaveFortuneFileIndex];
-    const auto fallback = defaultLastFortunePath(environment_.program, row.fallback);
+    const auto fallback =
+        defaultLastFortunePath(environment_.files, environment_.program, environment_.folders, row.fallback);
     const auto path = given[kSaveFortuneFileIndex]
                           ? settings_.SaveFortuneFile
                           : sReadIni(profile, settings_.sIniFile, kIniSection, row.iniKey, fallback);

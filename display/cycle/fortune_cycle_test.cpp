@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "display/program/kismo_test_harness.h"
+#include "testing/scoped_environment.h"
 
 namespace kismo {
 namespace {
 
 using testing::KismoHarness;
 using testing::narrow;
-using testing::readFile;
 using namespace std::string_literals;
 using Calls = std::vector<std::string>;
 using FakeDraw = testing::FakeFortune::Draw;
@@ -263,8 +263,8 @@ TEST(FortuneCycleTest, IniFileIsReadAgainAtEverySaveAndPlacement) {
   k.writeIni("[Kismo]\nFortuneDir=/elsewhere\nShowPosition=Center\nPrependFile=" + k.dir.file("head.txt") +
              "\nSaveFortuneFile=" + k.dir.file("b.txt") + "\n");
   EXPECT_EQ(release(k, kRightButton), std::nullopt);
-  EXPECT_EQ(readFile(k.dir.file("a.txt")), "first\r\n");
-  EXPECT_EQ(readFile(k.dir.file("b.txt")), "head\r\nsecond\r\n");
+  EXPECT_EQ(k.readFile(k.dir.file("a.txt")), "first\r\n");
+  EXPECT_EQ(k.readFile(k.dir.file("b.txt")), "head\r\nsecond\r\n");
   EXPECT_EQ(countOf(k.calls(), "placeWindow Center"), 1);
   EXPECT_EQ(k.cycle.settings().PrependFile, k.path("head.txt"));
   EXPECT_EQ(countOf(k.serverLog(), "sFortuneDir=/f"), 1);
@@ -278,8 +278,8 @@ TEST(FortuneCycleTest, OptionsKeepTheIniFileOutOfSavesAndPlacements) {
   k.setArguments({u"-SFF=" + k.path("option.txt"), u"-PF=", u"-SP=random"});
   k.server().queue(u"fortune");
   EXPECT_EQ(k.runMain(), std::nullopt);
-  EXPECT_EQ(readFile(k.dir.file("option.txt")), "fortune\r\n");
-  EXPECT_FALSE(std::filesystem::exists(k.dir.file("ini.txt")));
+  EXPECT_EQ(k.readFile(k.dir.file("option.txt")), "fortune\r\n");
+  EXPECT_FALSE(k.exists(k.dir.file("ini.txt")));
   EXPECT_EQ(countOf(k.calls(), "placeWindow random"), 1);
 }
 
@@ -321,7 +321,7 @@ TEST(FortuneCycleTest, PathSettingsExpandTheHomeFolder) {
   k.server().queue(u"fortune");
   EXPECT_EQ(k.runMain(), 0);
   EXPECT_EQ(countOf(k.serverLog(), "sFortuneDir=" + k.user.file("fortunes")), 1);
-  EXPECT_EQ(readFile(k.user.file("saved.txt")), "head\r\nfortune\r\n");
+  EXPECT_EQ(k.readFile(k.user.file("saved.txt")), "head\r\nfortune\r\n");
   EXPECT_TRUE(k.warnings.lines.empty());
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Kismo when its display fails it: a server that accepts the connection
-# and never answers (a stopped Xvfb), a window another client destroys, the
-# server ending under a shown window, and a window layer the user named
-# that cannot run.
+# and never answers (a stopped Xvfb, a Wayland socket nobody reads), a
+# window another client destroys, the server ending under a shown window,
+# and a window layer the user named that cannot run.
 #   display_loss_test.sh BUILD_DIR
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,6 +37,27 @@ check "a silent display ends the program with status 1" ends_with 1 30
 check "it says the display did not answer" said "did not answer within 5 seconds"
 check "the fortune was printed and saved first" saved_what_was_printed
 kill -CONT "$x_server_pid"
+
+# A Wayland compositor that accepts and never answers: the same, with no X
+# display to fall back to.
+/usr/bin/python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen()
+held = []
+while True:
+    held.append(server.accept()[0])
+' "$XDG_RUNTIME_DIR/wayland-silent" &
+session_pids+=($!)
+wait_until 20 test -S "$XDG_RUNTIME_DIR/wayland-silent"
+rm -f "$last"
+env -u DISPLAY WAYLAND_DISPLAY=wayland-silent /tmp/kismo/app/kismo >/tmp/kismo.out 2>/tmp/kismo.err &
+kismo_pid=$!
+session_pids+=("$kismo_pid")
+check "a silent compositor ends the program with status 1" ends_with 1 30
+check "it says the compositor did not answer" said "Wayland compositor \"wayland-silent\" did not answer within 5 seconds"
+check "the fortune was printed and saved first" saved_what_was_printed
 
 # A window destroyed by another client ends the program as a close does.
 start_kismo

@@ -1,18 +1,17 @@
 #include "display/layer/window_layer_loader.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/installation.h"
 #include "common/text.h"
-#include "display/program/program_location.h"
 #include "display/layer/window_layer_failure.h"
+#include "display/program/program_location.h"
+#include "hosting/shared_library.h"
 
 namespace kismo {
 namespace {
@@ -46,22 +45,25 @@ std::vector<std::u16string> pluginNames() {
   return {u"libkismo-x11.so"};
 }
 
-WindowLayer* openPlugin(const std::string& path, OpenedWindowLayer& opened, bool chosen) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (chosen) std::fprintf(stderr, "Kismo: the chosen window layer %s is not installed\n", path.c_str());
+// The plugin's layer; a plugin that is loaded stays loaded for good.
+WindowLayer* openPlugin(FileSystem& files, const std::u16string& path, OpenedWindowLayer& opened, bool chosen) {
+  const std::string shown = encodePath(path);
+  if (!files.exists(path)) {
+    if (chosen) std::fprintf(stderr, "Kismo: the chosen window layer %s is not installed\n", shown.c_str());
     return nullptr;
   }
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  const auto open =
-      library == nullptr ? nullptr : reinterpret_cast<OpenLayerFn>(::dlsym(library, kWindowLayerEntry));
+  std::u16string why;
+  static std::vector<hosting::SharedLibrary> plugins;
+  auto plugin = hosting::loadSharedLibrary(files, path, hosting::LoadName::held, why);
+  const auto open = plugin ? reinterpret_cast<OpenLayerFn>(plugin->findFunction(kWindowLayerEntry)) : nullptr;
   if (open == nullptr) {
-    const char* reason = ::dlerror();
-    std::fprintf(stderr, "Kismo: cannot load the window layer: %s\n", reason != nullptr ? reason : path.c_str());
+    if (plugin) why = u"is not a window layer: it does not export the function " + asciiToU16(kWindowLayerEntry);
+    std::fprintf(stderr, "Kismo: the window layer %s %s\n", shown.c_str(), encodeUtf8(why).c_str());
     return nullptr;
   }
+  const auto failed = reinterpret_cast<FailureFn>(plugin->findFunction(kWindowLayerFailureEntry));
+  plugins.push_back(std::move(*plugin));
   if (WindowLayer* layer = open()) return layer;
-  const auto failed = reinterpret_cast<FailureFn>(::dlsym(library, kWindowLayerFailureEntry));
   const LayerFailure* failure = failed != nullptr ? failed() : nullptr;
   if (failure == nullptr) return nullptr;
   if (failure->kind == LayerFailureKind::kNoAnswer) {
@@ -77,9 +79,10 @@ WindowLayer* openPlugin(const std::string& path, OpenedWindowLayer& opened, bool
 OpenedWindowLayer openWindowLayer(std::u16string_view programDirectory) {
   OpenedWindowLayer opened;
   const bool chosen = environmentSet("KISMO_WINDOW_LAYER");
+  FileSystem& files = systemFileSystem();
   for (const auto& name : pluginNames()) {
-    const auto path = encodePath(pathInDirectory(privateLibraryDirectory(programDirectory), name));
-    if ((opened.layer = openPlugin(path, opened, chosen)) != nullptr) {
+    const auto path = pathInDirectory(privateLibraryDirectory(files, programDirectory), name);
+    if ((opened.layer = openPlugin(files, path, opened, chosen)) != nullptr) {
       opened.error.clear();
       break;
     }

@@ -10,6 +10,7 @@
 #include "common/file_system.h"
 #include "display/cycle/fortune_factory.h"
 #include "display/layer/window_services_source.h"
+#include "display/program/kismo_files.h"
 #include "display/program/program_end.h"
 #include "display/program/program_location.h"
 #include "display/program/warnings.h"
@@ -26,6 +27,7 @@ struct KismoEnvironment {
   FortuneFactory& fortunes;
   ProgramEnd& end;
   Warnings& warnings;
+  UserFolders folders = currentUserFolders();
 };
 
 }  // namespace kismo

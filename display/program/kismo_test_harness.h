@@ -1,9 +1,11 @@
 // Fakes for the display program's tests: window services that record their
 // calls, a fortune server that records its property accesses, and an end of
-// the program that throws, all around a real temporary program directory.
+// the program that throws, all around a program directory and user folders
+// in a file system in memory.
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,8 +19,7 @@
 #include "display/settings/settings_loader.h"
 #include "hosting/bstr.h"
 #include "testing/counting_file_system.h"
-#include "testing/scoped_environment.h"
-#include "testing/temp_dir.h"
+#include "testing/memory_file_system.h"
 
 namespace kismo::testing {
 
@@ -168,13 +169,38 @@ class FakeFortuneFactory final : public FortuneFactory {
   std::optional<std::u16string> failure;
 };
 
-// A program directory in a temporary folder (the program is "kismo" there),
-// with the fakes wired into an environment.
+// A folder of the file system in memory, written as a temporary folder is.
+class MemoryFolder {
+ public:
+  MemoryFolder(MemoryFileSystem& files, std::string path) : files_(files), path_(std::move(path)) {
+    files_.addFolder(decodeText(path_.string()));
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+  // The path of `name` inside the folder.
+  std::string file(std::string_view name) const { return (path_ / name).string(); }
+  // Writes `bytes` to `name` (folders on the way are implied) and returns its path.
+  std::string write(std::string_view name, std::string_view bytes) const {
+    files_.add(decodeText(file(name)), std::string(bytes));
+    return file(name);
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  std::filesystem::path path_;
+};
+
+// A program directory (the program is "kismo" there) and the user's XDG
+// folders, in memory, with the fakes wired into an environment.
 class KismoHarness {
  public:
   KismoHarness()
-      : environment{{}, {asciiToU16(dir.path().string()), u"kismo"}, files,
-                    profile, windows, factory, end, warnings} {}
+      : environment{{},       {asciiToU16(dir.path().string()), u"kismo"},
+                    files,    profile,
+                    windows,  factory,
+                    end,      warnings,
+                    UserFolders{decodeText(user.file("config")), {decodeText(user.file("xdg"))},
+                                decodeText(user.file("state"))}} {}
 
   // Writes kismo.ini beside the program.
   void writeIni(std::string_view body) const { dir.write("kismo.ini", body); }
@@ -222,20 +248,21 @@ class KismoHarness {
     return text;
   }
 
-  std::string lastFortune() const { return readFile(dir.path() / "LastFort.txt"); }
+  std::string lastFortune() { return readFile(dir.file("LastFort.txt")); }
+  // The bytes of the file at `path`; empty when it is missing.
+  std::string readFile(const std::string& path) { return memory.readWholeFile(decodeText(path)).value_or(""); }
+  bool exists(const std::string& path) { return memory.exists(decodeText(path)); }
   std::u16string path(std::string_view name) const { return decodeText(dir.file(name)); }
   std::vector<std::string>& calls() { return windows.window.calls; }
   std::vector<std::string>& messages() { return windows.window.messages; }
   std::vector<std::string>& serverLog() { return factory.fortune.log; }
   FakeFortune& server() { return factory.fortune; }
 
-  TempDir dir;
+  MemoryFileSystem memory;
+  MemoryFolder dir{memory, "/opt/kismo"};
   // The user's XDG places, empty folders of the test's own.
-  TempDir user;
-  ScopedEnvironment configHome{"XDG_CONFIG_HOME", user.file("config")};
-  ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", user.file("xdg")};
-  ScopedEnvironment stateHome{"XDG_STATE_HOME", user.file("state")};
-  CountingFileSystem files;  // the real file system, with refusals on request
+  MemoryFolder user{memory, "/home/user"};
+  CountingFileSystem files{memory};  // with refusals on request
   FileProfileReader profile{files};
   FakeWindowSource windows;
   FakeFortuneFactory factory;

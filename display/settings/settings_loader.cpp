@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/ini_document.h"
 #include "common/path_separator.h"
 #include "display/settings/command_line.h"
@@ -93,6 +94,15 @@ class IniKeys {
   ProgramMessages& messages_;
 };
 
+// An INI file too large to be read whole would read as one without keys.
+void refuseOversizedIniFile(FileSystem& files, std::u16string_view path, ProgramMessages& messages) {
+  std::u16string ignored;
+  const auto status = files.status(path, ignored);
+  if (status && status->size > kWholeFileLimit) {
+    messages.fatal(u"Cannot read Kismo INI file!\n" + fileTooLargeMessage(path));
+  }
+}
+
 }  // namespace
 
 void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
@@ -103,11 +113,12 @@ void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
     const bool inProgramDirectory = std::none_of(named->begin(), named->end(), isDirectorySeparator);
     candidates.push_back(inProgramDirectory ? pathInDirectory(program.directory, *named) : *named);
   } else {
-    candidates = iniFileCandidates(program);
+    candidates = iniFileCandidates(environment.files, program, environment.folders);
   }
   for (const auto& candidate : candidates) {
     if (environment.files.isOrdinaryFile(candidate)) {
       settings.sIniFile = candidate;
+      refuseOversizedIniFile(environment.files, candidate, messages);
       return;
     }
   }

@@ -190,6 +190,8 @@ TEST(SettingsLoaderTest, StopsWithAMessageNamingTheProblem) {
        "The value \"big\" of FortuneLen (option -FL=) is not a whole number from -32768 to 32767."},
       {"[Kismo]\nFortuneDir=/f\n", {u"-AE=maybe"},
        "The value \"maybe\" of AutoExit (option -AE=) is not a number, True or False."},
+      {"[Kismo]\nFortuneDir=/f\n;" + std::string(kWholeFileLimit, ' '), {},
+       "Cannot read Kismo INI file!\n{ini}: larger than 16 MiB, more than such a file may hold"},
   };
   for (const auto& c : cases) {
     KismoHarness k;

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "common/text.h"
+#include "display/layer/answer_deadline.h"
 #include "display/render/scene_renderer.h"
 #include "display/wayland/x_desktop_area.h"
 #include "layer_shell-client-protocol.h"
@@ -32,9 +36,27 @@ std::uint32_t layerFor(bool topmost) {
 
 }  // namespace
 
-std::unique_ptr<WaylandWindowLayer> WaylandWindowLayer::open(std::string& why) {
-  auto connection = WaylandConnection::open(why);
-  if (connection == nullptr) return nullptr;
+std::unique_ptr<WaylandWindowLayer> WaylandWindowLayer::open(LayerFailure& failure, std::string& why) {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  // Connecting and binding the globals wait for the compositor, so both
+  // run within the deadline. The reason outlives this call: an abandoned
+  // thread may still write it.
+  auto reason = std::make_shared<std::string>();
+  auto opened = openWithinDeadline<WaylandConnection>([reason] { return WaylandConnection::open(*reason); },
+                                                      std::chrono::seconds(kDisplayAnswerSeconds));
+  if (!opened) {
+    why = "the Wayland compositor \"" + std::string(display != nullptr ? display : "wayland-0") +
+          "\" did not answer within " + std::to_string(kDisplayAnswerSeconds) + " seconds";
+    failure = {LayerFailureKind::kNoAnswer, why.c_str()};
+    return nullptr;
+  }
+  std::unique_ptr<WaylandConnection> connection = std::move(*opened);
+  if (connection == nullptr) {
+    why = *reason;
+    const bool named = display != nullptr && *display != '\0';
+    failure = {named ? LayerFailureKind::kCannotRun : LayerFailureKind::kNoDisplay, why.c_str()};
+    return nullptr;
+  }
   const char* edge = std::getenv("KISMO_PANEL_EDGE");
   std::unique_ptr<WaylandWindowLayer> layer(
       new WaylandWindowLayer(std::move(connection), panelEdgeFor(edge != nullptr ? edge : "")));

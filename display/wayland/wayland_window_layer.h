@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "display/layer/window_layer.h"
+#include "display/layer/window_layer_failure.h"
 #include "display/render/text_renderer.h"
 #include "display/wayland/layer_anchoring.h"
 #include "display/wayland/shm_buffer.h"
@@ -42,12 +43,13 @@ namespace kismo {
 
 class WaylandWindowLayer final : public WindowLayer, private InputSink {
  public:
-  // The layer on the compositor of WAYLAND_DISPLAY, or null when none
-  // answers or it offers no layer shell. The panel is taken to lie on the
-  // edge KISMO_PANEL_EDGE names (bottom by default; on a desktop whose
-  // panels only its X work area shows, the edge that area says). `why`
-  // says what failed.
-  static std::unique_ptr<WaylandWindowLayer> open(std::string& why);
+  // The layer on the compositor of WAYLAND_DISPLAY, or null when none is
+  // there, it offers no layer shell, or it accepts the connection and does
+  // not answer within the display deadline (window_layer_failure.h);
+  // `failure` then says which, `why` in words. The panel is taken to lie
+  // on the edge KISMO_PANEL_EDGE names (bottom by default; on a desktop
+  // whose panels only its X work area shows, the edge that area says).
+  static std::unique_ptr<WaylandWindowLayer> open(LayerFailure& failure, std::string& why);
 
   ~WaylandWindowLayer() override;
 

@@ -199,7 +199,7 @@ int runCalls(const Options& options, int argc, char** argv) {
   }
   std::u16string typeError;
   const auto registry = hosting::registryNaming(
-      systemFileSystem(), hosting::registrySearchPath(runningProgramDirectory()), options.progId, typeError);
+      systemFileSystem(), hosting::registrySearchPath(systemFileSystem(), runningProgramDirectory()), options.progId, typeError);
   PropertyCaller caller(object,
                         hosting::readRegisteredTypeLibrary(systemFileSystem(), registry.value_or(u""),
                                                            options.progId, typeError),

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/file_system.h"
 #include "common/installation.h"
 #include "common/text.h"
 #include "common/version.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   // The library writes the registry that registryPath() names, in its own
   // copy of the hosting code: the environment tells it which one.
   if (machineWide) {
-    ::setenv("KISMO_REGISTRY", encodePath(installationRegistryPath(runningProgramDirectory())).c_str(), 1);
+    ::setenv("KISMO_REGISTRY", encodePath(installationRegistryPath(systemFileSystem(), runningProgramDirectory())).c_str(), 1);
   }
   const std::u16string library = decodePath(argv[next]);
   std::u16string error;
