@@ -84,9 +84,13 @@ void FortuneCycle::ShowNextFortune() {
   if (!settings_.ShoKismo) {
     window().setEventSink(this);
     window().createWindow();
-    window().setFont(textOfPathBytes(settings_.FontName), settings_.FontSize);
-    window().setTextColour(colourNumber(kFontColourIndex));
-    window().setBackColour(colourNumber(kBackColourIndex));
+    // Without a display the window's own settings were not read: the
+    // fortune is printed.
+    if (window().showsWindows()) {
+      window().setFont(textOfPathBytes(settings_.FontName), settings_.FontSize);
+      window().setTextColour(colourNumber(kFontColourIndex));
+      window().setBackColour(colourNumber(kBackColourIndex));
+    }
   }
 
   hosting::OwnedBstr fortune;

@@ -94,6 +94,15 @@ class IniKeys {
   ProgramMessages& messages_;
 };
 
+// The first option value of `bad` whose setting is one of the window's own
+// (read only in window mode) when `windowOnly`, else one of the others.
+const BadOptionValue* firstBadValue(const std::vector<BadOptionValue>& bad, bool windowOnly) {
+  for (const auto& value : bad) {
+    if ((kSettingRows[value.index].reading == SettingReading::kInWindowMode) == windowOnly) return &value;
+  }
+  return nullptr;
+}
+
 // An INI file too large to be read whole would read as one without keys.
 void refuseOversizedIniFile(FileSystem& files, std::u16string_view path, ProgramMessages& messages) {
   std::u16string ignored;
@@ -130,9 +139,8 @@ void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
 void LoadSettings(const KismoEnvironment& environment, Settings& settings,
                   ProgramMessages& messages) {
   LocateIniFile(environment, settings, messages);
-  if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
-    messages.fatal(badValueMessage(bad->index, bad->value, u""));
-  }
+  const auto badValues = ParseCommandLine(environment.arguments, settings);
+  if (const auto* bad = firstBadValue(badValues, false)) messages.fatal(badValueMessage(bad->index, bad->value, u""));
 
   IniKeys ini(environment, settings, messages);
   ini.readAll(SettingReading::kAtStart);
@@ -144,8 +152,13 @@ void LoadSettings(const KismoEnvironment& environment, Settings& settings,
   }
   if (settings.ShoKismo) return;
 
-  ini.readAll(SettingReading::kInWindowMode);
+  // The window's own settings are read, and so checked, only when a window
+  // will be shown: without a display the fortune is printed and they would
+  // change nothing.
   auto& window = environment.windows.services();
+  if (!window.showsWindows()) return;
+  if (const auto* bad = firstBadValue(badValues, true)) messages.fatal(badValueMessage(bad->index, bad->value, u""));
+  ini.readAll(SettingReading::kInWindowMode);
   settings.lFrameX = window.dialogFrameX();
   settings.lFrameY = window.dialogFrameY();
 }

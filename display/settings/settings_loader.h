@@ -18,8 +18,11 @@ void LocateIniFile(const KismoEnvironment& environment, Settings& settings,
 
 // Fills `settings` in this order: LocateIniFile; the options; FortuneDir,
 // AutoExit, ShoKismo, UseFortuneFile, PreferedLength and FortuneLen from the
-// INI file where no option gave them; then, in window mode only, FontName,
-// FontSize, FontColour, BackColour and the dialog-frame metrics. Ends the
+// INI file where no option gave them; then, only when a window will be shown
+// (window mode on a display), FontName, FontSize, FontColour, BackColour and
+// the dialog-frame metrics. An option value that does not convert ends the
+// program when its setting is read: one of the window's own settings only
+// when a window will be shown. Ends the
 // program with a message when no fortune directory is known or a value does
 // not convert.
 void LoadSettings(const KismoEnvironment& environment, Settings& settings,
