@@ -19,6 +19,12 @@ using FontKey = std::pair<std::u16string, LONG>;
 // more are kept for a font changed on the way, and the rest let go.
 constexpr std::size_t kFontsKept = 8;
 
+// GDI rasterises each glyph whole before it clips: a glyph of a font many
+// thousand pixels tall would cost gigabytes. Lines taller than this are
+// drawn as outlines filled inside the line's visible part, so memory stays
+// bounded by the window whatever the font size.
+constexpr std::int32_t kLargestRasterisedLine = 512;
+
 FontKey keyOf(const FontRequest& font) {
   const double height = std::clamp(std::round(font.pixelSize), 1.0, 1.0e6);
   return {font.family.substr(0, LF_FACESIZE - 1), static_cast<LONG>(height)};
@@ -114,8 +120,20 @@ void GdiText::drawLine(render::ArgbImage& image, const PixelRect& clip, const Fo
   const HGDIOBJ before = ::SelectObject(gdi_->dc, bitmap);
   ::SetTextColor(gdi_->dc, RGB(255, 255, 255));
   ::SetBkMode(gdi_->dc, TRANSPARENT);
-  ::ExtTextOutW(gdi_->dc, clampToInt32(left - area.left), clampToInt32(top - area.top), 0, nullptr, wide(line),
-                static_cast<UINT>(lengthOf(line)), nullptr);
+  const int x = clampToInt32(left - area.left);
+  const int y = clampToInt32(top - area.top);
+  const auto text = static_cast<UINT>(lengthOf(line));
+  if (metrics.lineHeight <= kLargestRasterisedLine) {
+    ::ExtTextOutW(gdi_->dc, x, y, 0, nullptr, wide(line), text, nullptr);
+  } else {
+    // The glyphs' outlines, filled only where the bitmap lies.
+    ::BeginPath(gdi_->dc);
+    ::ExtTextOutW(gdi_->dc, x, y, 0, nullptr, wide(line), text, nullptr);
+    ::EndPath(gdi_->dc);
+    const HGDIOBJ brush = ::SelectObject(gdi_->dc, ::GetStockObject(WHITE_BRUSH));
+    ::FillPath(gdi_->dc);
+    ::SelectObject(gdi_->dc, brush);
+  }
   ::GdiFlush();
 
   const auto* grey = static_cast<const std::uint32_t*>(bits);  // zeroed by the system, then drawn on

@@ -4,7 +4,8 @@
 # The window stands against the taskbar, centred along it, and shows text
 # on its background; F1 opens the information box above it; a key closes
 # it with status 0 and the fortune saved; with the countdown on, the
-# window closes itself; an error shows a box that Return closes. The
+# window closes itself; the largest font costs no more memory than the
+# window; an error shows a box that Return closes. The
 # screenshot stays in BUILD_DIR/artifacts/windows/. Skips (77) without
 # Xvfb and the X tools.
 set -uo pipefail
@@ -84,6 +85,19 @@ kismo=$!
 check "the counting window is shown" wait_until 120 windows_shown 1
 end_of_kismo 120
 check "the countdown ends Kismo with status 0 (was $exit_status)" test "$exit_status" = 0
+
+# The largest font: the window takes the screen and its glyphs, thousands
+# of pixels tall, cost no more memory than the window (under 256 MiB).
+"$wine_run" "$build" "$build/Kismo.exe" $options /FS=32767 >/dev/null 2>&1 &
+kismo=$!
+check "the window of the largest font is shown" wait_until 120 windows_shown 1
+sleep 1  # the first paint
+peak=$(awk '/VmHWM/ { print $2 }' "/proc/$kismo/status")
+echo "peak memory with the largest font: $peak KiB"
+check "the largest font costs under 256 MiB" test "$peak" -lt $((256 * 1024))
+press "$(kismo_windows)" a
+end_of_kismo 60
+check "a key closes it with status 0 (was $exit_status)" test "$exit_status" = 0
 
 # Without fortunes the message box says so; Return closes it, status 1.
 "$wine_run" "$build" "$build/Kismo.exe" $options "/FD=$(windows_path "$work/nothing")" >/dev/null 2>&1 &
