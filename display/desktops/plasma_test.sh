@@ -3,9 +3,9 @@
 # not a layer surface, so the compositor lays layer surfaces out over the
 # whole output; Kismo takes the room the panel leaves from XWayland's work
 # area. The fortune window sits flush against the panel, centred along it,
-# with the panel at the bottom and at the top. F1's box shows over the
-# fortune with a caption and stays out of the panel's task list; an error
-# box, an ordinary window, asks KWin for its title bar and gets it.
+# with the panel on each edge. F1's box shows over the fortune with a
+# caption and stays out of the panel's task list; an error box, an
+# ordinary window, asks KWin for its title bar and gets it.
 # Screenshots in build/artifacts/desktops/plasma-*.png.
 #   plasma_test.sh BUILD_DIR
 build=$(cd "$1" && pwd)
@@ -67,8 +67,8 @@ window_box() {
 }
 
 # against_panel EDGE INNER_EDGE NAME: the fortune window is flush against
-# the panel on EDGE (its inner edge at pixel row INNER_EDGE) and centred
-# along it.
+# the panel on EDGE (its inner edge at pixel row or column INNER_EDGE) and
+# centred along it.
 against_panel() {
   local edge=$1 inner=$2 name=$3 empty=$artifacts/plasma-empty-$1.png
   "$here/kwin_call.py" screenshot "$empty" || { check "a screenshot of the empty desktop" false; return; }
@@ -77,12 +77,14 @@ against_panel() {
   session_pids+=("$kismo_pid")
   local x y right bottom
   if read -r x y right bottom <<<"$(window_box "$name" "$empty")" && [[ -n $x ]]; then
-    if [[ $edge == bottom ]]; then
-      check "against the bottom panel: the window's bottom $bottom, the panel's top $inner" test "$bottom" = "$inner"
-    else
-      check "against the top panel: the window's top $y, the panel's bottom $inner" test "$y" = "$inner"
-    fi
-    check "centred along the $edge panel: $x..$right" test $((x + right - 1280)) -ge -1 -a $((x + right - 1280)) -le 1
+    local near=$y along=$((x + right - 1280))
+    case $edge in
+      bottom) near=$bottom ;;
+      left) near=$x along=$((y + bottom - 800)) ;;
+      right) near=$right along=$((y + bottom - 800)) ;;
+    esac
+    check "against the $edge panel: the window's edge at $near, the panel's inner edge at $inner" test "$near" = "$inner"
+    check "centred along the $edge panel: $x,$y..$right,$bottom" test "$along" -ge -1 -a "$along" -le 1
   else
     check "the window is shown against the $edge panel ($(cat /tmp/kismo.err))" false
   fi
@@ -148,4 +150,19 @@ if wait_until 30 work_area_is "0, 44, 1280, 756"; then
 else
   check "the panel moved to the top ($(xprop -root _NET_WORKAREA))" false
 fi
+
+# The panel on the sides: the work area's left or right edge is its inner edge.
+work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g'; }
+for edge in left right; do
+  "$here/kwin_call.py" plasma "panels().forEach(p => p.location = \"$edge\")"
+  if [[ $edge == left ]]; then moved() { read -r l t w h <<<"$(work_area)"; ((l > 0 && t == 0 && h == 800)); }
+  else moved() { read -r l t w h <<<"$(work_area)"; ((l == 0 && w < 1280 && h == 800)); }; fi
+  if wait_until 30 moved; then
+    sleep 2
+    read -r l _ w _ <<<"$(work_area)"
+    against_panel "$edge" "$([[ $edge == left ]] && echo "$l" || echo $((l + w)))" "plasma-panel-$edge"
+  else
+    check "the panel moved to the $edge edge ($(xprop -root _NET_WORKAREA))" false
+  fi
+done
 finish "Plasma"
