@@ -107,6 +107,15 @@ class IniKeys {
   Settings& settings_;
 };
 
+// The first option value of `bad` whose setting is one of the window's own
+// (read only in window mode) when `windowOnly`, else one of the others.
+const BadOptionValue* firstBadValue(const std::vector<BadOptionValue>& bad, bool windowOnly) {
+  for (const auto& value : bad) {
+    if ((kSettingRows[value.index].reading == SettingReading::kInWindowMode) == windowOnly) return &value;
+  }
+  return nullptr;
+}
+
 // An INI file too large to be read whole would read as one without keys.
 Status refuseOversizedIniFile(FileSystem& files, std::u16string_view path) {
   std::u16string ignored;
@@ -142,9 +151,8 @@ Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
   auto iniFile = LocateIniFile(environment);
   if (!iniFile) return iniFile.failure();
   settings.sIniFile = std::move(*iniFile);
-  if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
-    return failure(badValueMessage(bad->index, bad->value, u""));
-  }
+  const auto badValues = ParseCommandLine(environment.arguments, settings);
+  if (const auto* bad = firstBadValue(badValues, false)) return failure(badValueMessage(bad->index, bad->value, u""));
 
   const Profile profile = environment.profile.read(settings.sIniFile);
   IniKeys ini(environment, profile, settings);
@@ -157,8 +165,13 @@ Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
   }
   if (settings.ShoKismo) return {};
 
-  if (Status read = ini.readAll(SettingReading::kInWindowMode); !read) return read;
+  // The window's own settings are read, and so checked, only when a window
+  // will be shown: without a display the fortune is printed and they would
+  // change nothing.
   auto& window = environment.windows.services();
+  if (!window.showsWindows()) return {};
+  if (const auto* bad = firstBadValue(badValues, true)) return failure(badValueMessage(bad->index, bad->value, u""));
+  if (Status read = ini.readAll(SettingReading::kInWindowMode); !read) return read;
   settings.lFrameX = window.dialogFrameX();
   settings.lFrameY = window.dialogFrameY();
   return {};
