@@ -31,9 +31,11 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 6
 
 # A test that runs `command` (a Windows program, or a script that runs
 # them through wine-run.sh) once the prefix exists. Wine is slow to start:
-# the timeout is generous and no verdict depends on time.
+# the timeout is generous and no verdict depends on time. No test sees the
+# desktop it was started from: Kismo.exe would show its windows there; the
+# window's own test starts a screen of its own.
 function(kismo_add_wine_test name)
   add_test(NAME ${name} COMMAND ${ARGN})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 900
-    ENVIRONMENT "KISMO_BUILD_DIR=${CMAKE_BINARY_DIR};KISMO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "KISMO_BUILD_DIR=${CMAKE_BINARY_DIR};KISMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};DISPLAY=;WAYLAND_DISPLAY=")
 endfunction()

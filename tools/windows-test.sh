@@ -4,7 +4,8 @@
 # builds BUILD_PREFIX-win64 (Kismo.exe, Zelnor.dll and the tests) and
 # BUILD_PREFIX-win32 (compiled and linked only: 32-bit Windows code cannot
 # run on these machines), then runs the 64-bit tests under wine64 in the
-# build folder's own prefix. Wine needs no display for them.
+# build folder's own prefix. Only the fortune window's test needs a
+# display: it starts an Xvfb screen of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=${1:-build}

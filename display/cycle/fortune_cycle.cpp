@@ -104,13 +104,17 @@ Status FortuneCycle::ShowNextFortune() {
   if (!settings_.ShoKismo) {
     window().setEventSink(this);
     window().createWindow();
-    window().setFont(textOfPathBytes(settings_.FontName), settings_.FontSize);
-    const auto textColour = colourNumber(kFontColourIndex);
-    if (!textColour) return textColour.failure();
-    window().setTextColour(*textColour);
-    const auto backColour = colourNumber(kBackColourIndex);
-    if (!backColour) return backColour.failure();
-    window().setBackColour(*backColour);
+    // Without a display the window's own settings were not read: the
+    // fortune is printed.
+    if (window().showsWindows()) {
+      window().setFont(textOfPathBytes(settings_.FontName), settings_.FontSize);
+      const auto textColour = colourNumber(kFontColourIndex);
+      if (!textColour) return textColour.failure();
+      window().setTextColour(*textColour);
+      const auto backColour = colourNumber(kBackColourIndex);
+      if (!backColour) return backColour.failure();
+      window().setBackColour(*backColour);
+    }
   }
 
   const auto drawn = drawFortune();

@@ -119,29 +119,53 @@ TEST(FortuneCycleTest, ServerThatCannotBeCreatedStopsWithItsName) {
   EXPECT_EQ(k.serverLog(), Calls{"create"});
 }
 
-TEST(FortuneCycleTest, ColourThatIsNoNumberStopsBeforeAnyDraw) {
+// The window's own settings (font, size, colours) matter only to a window.
+// With a display a value that does not convert stops the program before any
+// draw, and a number read otherwise than written is warned of; without one
+// the fortune is printed all the same and nothing is said about them.
+TEST(FortuneCycleTest, WindowsOwnSettingsAreCheckedOnlyWhenAWindowIsShown) {
   const std::string kColourForms =
       "a colour (#RRGGBB, &H and up to 8 hexadecimal digits, or a decimal number).";
+  const std::string kNumberForms = "a whole number from -32768 to 32767.";
   const struct {
     std::string ini;
     std::vector<std::u16string> arguments;
-    std::string message;
+    std::string message;  // with a display
+    std::string warning;  // with a display
   } cases[] = {
-      {"[Kismo]\nFortuneDir=/f\n", {u"-FC=red"},
-       "The value \"red\" of FontColour (option -FC=) is not " + kColourForms},
-      {"[Kismo]\nFortuneDir=/f\nBackColour=\n", {}, "The value \"\" of BackColour in {ini} is not " + kColourForms},
+      {"", {u"-FC=red"}, "The value \"red\" of FontColour (option -FC=) is not " + kColourForms, ""},
+      {"BackColour=\n", {}, "The value \"\" of BackColour in {ini} is not " + kColourForms, ""},
       // What the user wrote, without the "&H" the program puts in front.
-      {"[Kismo]\nFortuneDir=/f\nFontColour=#10203\n", {},
-       "The value \"#10203\" of FontColour in {ini} is not " + kColourForms},
+      {"FontColour=#10203\n", {}, "The value \"#10203\" of FontColour in {ini} is not " + kColourForms, ""},
+      {"", {u"-FS=abc", u"-AE=1"}, "The value \"abc\" of FontSize (option -FS=) is not " + kNumberForms, ""},
+      {"FontSize=99999\n", {}, "The value \"99999\" of FontSize in {ini} is not " + kNumberForms, ""},
+      {"FontSize=abc\n", {}, "",
+       "FontSize=abc in {ini} is not a whole number; it is read as 0, so the text is drawn at 12 points."},
   };
   for (const auto& c : cases) {
-    KismoHarness k;
-    k.writeIni(c.ini);
-    k.environment.arguments = c.arguments;
-    k.server().queue(u"never drawn");
-    EXPECT_EQ(k.runMain(), 1);
-    EXPECT_EQ(k.messages(), Calls{k.withPaths(c.message)});
-    EXPECT_EQ(countOf(k.serverLog(), "sFortune"), 0);
+    for (const bool onDisplay : {true, false}) {
+      KismoHarness k;
+      k.windows.window.onDisplay = onDisplay;
+      k.writeIni("[Kismo]\nFortuneDir=/f\n" + c.ini);
+      k.environment.arguments = c.arguments;
+      k.server().queue(u"Hi");
+      const std::string label = c.ini + narrow(c.arguments.empty() ? u"" : c.arguments[0]) +
+                                (onDisplay ? " on a display" : " printed");
+      if (onDisplay && !c.message.empty()) {
+        EXPECT_EQ(k.runMain(), 1) << label;
+        EXPECT_EQ(k.messages(), Calls{k.withPaths(c.message)}) << label;
+        EXPECT_EQ(countOf(k.serverLog(), "sFortune"), 0) << label;
+        continue;
+      }
+      EXPECT_EQ(k.runMain(), std::nullopt) << label;
+      EXPECT_EQ(k.messages(), Calls{}) << label;
+      EXPECT_EQ(k.warnings.lines, onDisplay ? Calls{k.withPaths(c.warning)} : Calls{}) << label;
+      EXPECT_EQ(k.lastFortune(), "Hi\r\n") << label;
+      if (!onDisplay) {
+        const Calls printed = {"createWindow", "sDisplay Hi 0 0", "placeWindow AppBar", "timer off"};
+        EXPECT_EQ(Calls(k.calls().begin(), k.calls().begin() + 4), printed) << label;
+      }
+    }
   }
 }
 

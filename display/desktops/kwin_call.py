@@ -2,12 +2,16 @@
 """Asks KWin and Plasma's shell, over the session bus:
   kwin_call.py screenshot FILE   saves the whole workspace as a PNG
   kwin_call.py plasma SCRIPT     runs a Plasma desktop script (panels, widgets)
+  kwin_call.py windows MARK      has KWin write a line "js: MARK PID CAPTION" to
+                                 its standard error for each window it manages
+                                 (the windows task lists show)
 
 KWin writes a screenshot's pixels into a pipe it is handed, as rows of
 32-bit BGRA; the reply says the size and the row stride."""
 import os
 import subprocess
 import sys
+import tempfile
 
 from gi.repository import Gio, GLib
 
@@ -45,9 +49,25 @@ def plasma(bus, script):
     return 0
 
 
+def windows(bus, mark):
+    with tempfile.NamedTemporaryFile("w", suffix=".js", delete=False) as script:
+        script.write('workspace.clientList().forEach(function (w) { print("%s " + w.pid + " " + w.caption); });' % mark)
+    try:
+        def scripting(method, arguments):
+            return bus.call_sync("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method, arguments, None,
+                                 Gio.DBusCallFlags.NONE, 20000, None)
+        scripting("loadScript", GLib.Variant("(ss)", (script.name, mark)))
+        scripting("start", None)
+        scripting("unloadScript", GLib.Variant("(s)", (mark,)))
+    finally:
+        os.unlink(script.name)
+    return 0
+
+
+commands = {"screenshot": screenshot, "plasma": plasma, "windows": windows}
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 try:
-    sys.exit(screenshot(bus, sys.argv[2]) if sys.argv[1] == "screenshot" else plasma(bus, sys.argv[2]))
+    sys.exit(commands[sys.argv[1]](bus, sys.argv[2]))
 except GLib.Error as error:
     print(error.message, file=sys.stderr)
     sys.exit(1)

@@ -19,6 +19,7 @@ class ConsoleWindowServices final : public WindowServices {
   ConsoleWindowServices(std::FILE* output = stdout, std::FILE* errors = stderr)
       : output_(output), errors_(errors) {}
 
+  bool showsWindows() const override { return false; }
   void setEventSink(WindowEvents* sink) override { sink_ = sink; }
   std::int32_t dialogFrameX() override { return 0; }
   std::int32_t dialogFrameY() override { return 0; }

@@ -6,13 +6,15 @@
 //
 //   kismo-window-check [--text=TEXT | --text-file=PATH] [--mode=CENTER]
 //                      [--fore=OLE] [--back=OLE] [--autoexit=TICKS]
-//                      [--font=NAME] [--size=POINTS]
+//                      [--font=NAME] [--size=POINTS] [--information-box]
 //                      [--message=TEXT [--style=16|64]]
 //
 // In --text, the two characters \n stand for a line break. Colours are OLE
-// colours, in decimal or with 0x in hexadecimal. The program
-// prints "shown N" when window N is up, then "key", "mouse BUTTON" and at
-// the end "exit STATUS".
+// colours, in decimal or with 0x in hexadecimal. --information-box opens
+// the information box over the first window at once, as F1 does, so a
+// countdown is sure to run out under it. The program prints "shown N" when
+// window N is up, "box closed" when that box is gone, "key", "mouse BUTTON"
+// and at the end "exit STATUS".
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,6 +25,7 @@
 #include "common/program_location.h"
 #include "common/text.h"
 #include "display/layer/window_layer_loader.h"
+#include "display/window/information_text.h"
 #include "display/window/layered_window_services.h"
 
 namespace {
@@ -39,6 +42,7 @@ struct Options {
   int style = kismo::kMessageInformation;
   std::u16string font = u"Sans";
   std::int16_t size = 12;
+  bool informationBox = false;
 };
 
 std::u16string withCrLf(std::string text, std::string_view lineBreak) {
@@ -77,6 +81,7 @@ Options parse(int argc, char** argv) {
     if (auto v = value("--style=")) options.style = std::stoi(*v);
     if (auto v = value("--font=")) options.font = kismo::decodeText(*v);
     if (auto v = value("--size=")) options.size = static_cast<std::int16_t>(std::stoi(*v));
+    if (arg == "--information-box") options.informationBox = true;
   }
   return options;
 }
@@ -137,6 +142,10 @@ int main(int argc, char** argv) {
   Cycle cycle(*window, options);
   window->setEventSink(&cycle);
   cycle.show();
+  if (options.informationBox) {
+    window->messageBox(kismo::informationText(), kismo::kMessageInformation);
+    std::cout << "box closed" << std::endl;
+  }
   window->processPendingEvents();
   const int status = window->runEventLoop();
   std::cout << "exit " << status << std::endl;

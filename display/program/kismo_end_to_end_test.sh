@@ -104,6 +104,13 @@ if [[ -x "$build/kismo-regsvr" && -f "$build/libzelnor.so" && -x "$build/kismo-f
   check "window mode without display" "$status $out" $'0 A single fortune\nover two lines.'
   check "window mode saves" "$(content "$work/saved/shown.txt")" "$fortune|"
 
+  # The window's own settings do nothing without a window: values that stop
+  # a window leave the printed and the hidden fortune alone, unmentioned.
+  kismo -HF=0 -FC=red -BC= -FS=abc -SFF="$work/saved/shown.txt"
+  check "window settings without display" "$status $out|$err" $'0 A single fortune\nover two lines.|'
+  kismo -FS=1e9 -HF=1 -SFF="$work/saved/shown.txt"
+  check "window settings in hidden mode" "$status $err" "0 "
+
   kismo -FD="$work/no fortunes here"
   check "failed draw status" "$status" 1
   [[ "$err" == "Kismo: ZELNOR: "* ]] || { echo "FAIL failed draw message: $err"; failures=$((failures + 1)); }

@@ -27,6 +27,7 @@ inline std::string narrow(std::u16string_view text) { return encodeUtf8(text); }
 
 class RecordingWindow final : public WindowServices {
  public:
+  bool showsWindows() const override { return onDisplay; }
   void setEventSink(WindowEvents* sink) override { this->sink = sink; }
   std::int32_t dialogFrameX() override { return 3; }
   std::int32_t dialogFrameY() override { return 4; }
@@ -53,6 +54,7 @@ class RecordingWindow final : public WindowServices {
   std::vector<std::string> calls;
   std::vector<std::string> messages;
   WindowEvents* sink = nullptr;
+  bool onDisplay = true;  // false: as without a display, where the fortune is printed
 };
 
 class FakeWindowSource final : public WindowServicesSource {

@@ -80,7 +80,7 @@ void drawIcon(ArgbImage& image, SceneIcon icon, const PixelRect& rect) {
 
 }  // namespace
 
-ArgbImage renderScene(const FormScene& scene, TextRenderer& text) {
+ArgbImage renderScene(const FormScene& scene, TextEngine& text) {
   ArgbImage image(scene.width, scene.height, 0xFF000000u | scene.frameFace);
   const PixelRect client = intersection(scene.clientArea, {0, 0, image.width(), image.height()});
   image.fill(client.left, client.top, client.right, client.bottom, scene.background);

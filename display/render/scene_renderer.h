@@ -5,12 +5,12 @@
 
 #include "display/layer/scene.h"
 #include "display/render/argb_image.h"
-#include "display/render/text_renderer.h"
+#include "display/render/text_engine.h"
 
 namespace kismo::render {
 
 // The scene's pixels. Only the lines of the scene are drawn, clipped to the
 // client area, so the work stays bounded by the scene's size.
-ArgbImage renderScene(const FormScene& scene, TextRenderer& text);
+ArgbImage renderScene(const FormScene& scene, TextEngine& text);
 
 }  // namespace kismo::render

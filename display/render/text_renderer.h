@@ -15,31 +15,32 @@
 
 #include "display/layer/scene.h"
 #include "display/render/argb_image.h"
+#include "display/render/text_engine.h"
 
 namespace kismo::render {
 
-class TextRenderer {
+class TextRenderer final : public TextEngine {
  public:
   // Keeps what fontconfig answers in the user's font cache (see
   // font_cache.h).
   TextRenderer();
   // The same with the cache in `fontCacheFile`; an empty name keeps none.
   explicit TextRenderer(std::string fontCacheFile);
-  ~TextRenderer();
+  ~TextRenderer() override;
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
   // Line height and ascent of the font (the family fontconfig matches, at
   // the size asked, in pixels).
-  FontMetrics fontMetrics(const FontRequest& font);
+  FontMetrics fontMetrics(const FontRequest& font) override;
 
   // The advance width of one line in pixels, rounded up.
-  std::int64_t textWidth(const FontRequest& font, std::u16string_view line);
+  std::int64_t textWidth(const FontRequest& font, std::u16string_view line) override;
 
   // Draws one line with its top left corner at `left`, `top`, in an
   // 0xRRGGBB colour; only pixels inside `clip` (and the image) change.
   void drawLine(ArgbImage& image, const PixelRect& clip, const FontRequest& font, RgbValue colour,
-                std::int64_t left, std::int64_t top, std::u16string_view line);
+                std::int64_t left, std::int64_t top, std::u16string_view line) override;
 
  private:
   struct Fonts;

@@ -38,7 +38,7 @@ TEST(ArgumentText, OptionsAreFoundByTheWholeTextRules) {
 TEST(ArgumentText, TheOptionsFoundAreReadLikeSeparateArguments) {
   const auto options = optionsOfArgumentText(u"/INI=k.ini /fd=C:\\Fortunes /pl=short /FL=100 /HF=true /FD=D:\\F  ");
   Settings settings;
-  EXPECT_FALSE(ParseCommandLine(options, settings));
+  EXPECT_TRUE(ParseCommandLine(options, settings).empty());
   EXPECT_EQ(settings.FortuneDir, u"D:\\F  ");
   EXPECT_EQ(settings.PreferedLength, u"short");
   EXPECT_EQ(settings.FortuneLen, 100);

@@ -94,18 +94,21 @@ std::optional<std::u16string> lastOptionValue(const std::vector<std::u16string>&
   return value;
 }
 
-std::optional<BadOptionValue> ParseCommandLine(const std::vector<std::u16string>& arguments,
-                                               Settings& settings) {
+std::vector<BadOptionValue> ParseCommandLine(const std::vector<std::u16string>& arguments, Settings& settings) {
+  std::vector<BadOptionValue> bad;
   for (const auto& argument : arguments) {
     const auto option = splitOption(argument);
     if (!option) continue;
     const SettingRow* row = findRow(option->name);
     if (row == nullptr) continue;
     const SettingIndex index = static_cast<SettingIndex>(row - kSettingRows);
-    if (!storeOption(*row, option->value, settings)) return BadOptionValue{index, option->value};
-    settings.bOverridden[index] = true;
+    if (storeOption(*row, option->value, settings)) {
+      settings.bOverridden[index] = true;
+    } else {
+      bad.push_back({index, option->value});
+    }
   }
-  return std::nullopt;
+  return bad;
 }
 
 InformationRequest findInformationRequest(const std::vector<std::u16string>& arguments) {

@@ -47,10 +47,11 @@ struct BadOptionValue {
 };
 
 // Stores every recognised option in its setting, converted as the setting
-// holds it, and sets its override flag. Stops at the first value that does
-// not convert and reports it.
-std::optional<BadOptionValue> ParseCommandLine(const std::vector<std::u16string>& arguments,
-                                               Settings& settings);
+// holds it, and sets its override flag. Reports every value that does not
+// convert, in order; such a value leaves its setting and flag as they were.
+// Which of them matter is the loader's to say: a window's font size, for
+// one, only when a window is shown.
+std::vector<BadOptionValue> ParseCommandLine(const std::vector<std::u16string>& arguments, Settings& settings);
 
 enum class InformationRequest { kNone, kHelp, kVersion };
 

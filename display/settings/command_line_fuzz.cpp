@@ -2,8 +2,9 @@
 // exactly when an option for it was given; a path keeps everything after the
 // first "=", a plain text loses only its trailing blanks, the last of two
 // options wins (the first, for the INI file), a number or Boolean holds what
-// its last value converts to, and the first value that does not convert is
-// the one reported. Settings no option names keep their defaults.
+// its last value that converts converts to, and every value that does not
+// convert is reported, in order. Settings no option names keep their
+// defaults.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,28 +67,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<std::u16string> lastValue[kSettingCount];
   std::optional<std::u16string> firstIni;
-  std::optional<BadOptionValue> firstBad;
+  std::vector<BadOptionValue> allBad;
   for (const auto& argument : arguments) {
     const auto given = givenBy(argument);
     if (!given) continue;
     if (given->name == u"INI" && !firstIni) firstIni = given->value;
     const int index = indexOf(given->name);
-    if (index < 0 || firstBad) continue;
+    if (index < 0) continue;
     const auto plain = withoutTrailingBlanks(given->value);
     const SettingKind kind = kSettingRows[index].kind;
     const bool converts = kind == SettingKind::kWholeNumber ? toInteger(plain).has_value()
                           : kind == SettingKind::kSwitch    ? toBoolean(plain).has_value()
                                                             : true;
     if (!converts) {
-      firstBad = BadOptionValue{index, given->value};
+      allBad.push_back(BadOptionValue{index, given->value});
       continue;
     }
     lastValue[index] = given->value;
   }
 
   FUZZ_CHECK(findIniOption(arguments) == firstIni);
-  FUZZ_CHECK(bad.has_value() == firstBad.has_value());
-  if (bad) FUZZ_CHECK(bad->index == firstBad->index && bad->value == firstBad->value);
+  FUZZ_CHECK(bad.size() == allBad.size());
+  for (std::size_t i = 0; i < bad.size() && i < allBad.size(); ++i) {
+    FUZZ_CHECK(bad[i].index == allBad[i].index && bad[i].value == allBad[i].value);
+  }
 
   const Settings defaults;
   for (int index = 0; index < kSettingCount; ++index) {

@@ -44,7 +44,7 @@ TEST(CommandLineTest, StoresRecognisedOptionsAndFlagsThem) {
        u"-HF=false", u"-AE=TRUE", u"-FS=13.5", u"-FC=&H000000FF", u"-BC=255 ", u"-SP=center",
        u"-SFF=/out dir/f.txt", u"-PF=/p", u"-PL=LONG  ", u"-INI=/x.ini"},
       settings);
-  EXPECT_FALSE(bad);
+  EXPECT_TRUE(bad.empty());
   EXPECT_EQ(narrow(settings.FortuneDir), "/Fortunes  ");  // paths stay whole
   EXPECT_EQ(narrow(settings.PreferedLength), "LONG");     // last wins, blanks go
   EXPECT_EQ(settings.UseFortuneFile, u"");
@@ -63,7 +63,7 @@ TEST(CommandLineTest, StoresRecognisedOptionsAndFlagsThem) {
   }
 }
 
-TEST(CommandLineTest, ReportsTheFirstValueThatDoesNotConvert) {
+TEST(CommandLineTest, ReportsEveryValueThatDoesNotConvertAndReadsOn) {
   const struct {
     std::u16string_view argument;
     SettingIndex index;
@@ -75,11 +75,14 @@ TEST(CommandLineTest, ReportsTheFirstValueThatDoesNotConvert) {
   };
   for (const auto& c : cases) {
     Settings settings;
-    const auto bad = ParseCommandLine({u"-PL=long", std::u16string(c.argument), u"-FD=/f"}, settings);
-    ASSERT_TRUE(bad) << narrow(c.argument);
-    EXPECT_EQ(bad->index, c.index);
-    EXPECT_EQ(narrow(bad->value), c.value);
+    const auto bad = ParseCommandLine({u"-PL=long", std::u16string(c.argument), u"-FD=/f", u"-FS=x"}, settings);
+    ASSERT_EQ(bad.size(), 2u) << narrow(c.argument);
+    EXPECT_EQ(bad[0].index, c.index);
+    EXPECT_EQ(narrow(bad[0].value), c.value);
+    EXPECT_EQ(bad[1].index, kFontSizeIndex);
+    EXPECT_EQ(narrow(bad[1].value), "x");
     EXPECT_FALSE(settings.bOverridden[c.index]);
+    EXPECT_EQ(settings.FortuneDir, u"/f");
   }
 }
 

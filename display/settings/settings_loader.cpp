@@ -114,6 +114,15 @@ class IniKeys {
   Settings& settings_;
 };
 
+// The first option value of `bad` whose setting is one of the window's own
+// (read only in window mode) when `windowOnly`, else one of the others.
+const BadOptionValue* firstBadValue(const std::vector<BadOptionValue>& bad, bool windowOnly) {
+  for (const auto& value : bad) {
+    if ((kSettingRows[value.index].reading == SettingReading::kInWindowMode) == windowOnly) return &value;
+  }
+  return nullptr;
+}
+
 // An INI file too large to be read whole would read as one without keys.
 Status refuseOversizedIniFile(FileSystem& files, std::u16string_view path) {
   std::u16string ignored;
@@ -155,9 +164,8 @@ Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
   if (!iniFiles) return iniFiles.failure();
   settings.iniFiles = std::move(*iniFiles);
   settings.sIniFile = settings.iniFiles.front();
-  if (const auto bad = ParseCommandLine(environment.arguments, settings)) {
-    return failure(badValueMessage(bad->index, bad->value, u""));
-  }
+  const auto badValues = ParseCommandLine(environment.arguments, settings);
+  if (const auto* bad = firstBadValue(badValues, false)) return failure(badValueMessage(bad->index, bad->value, u""));
 
   const Profile profile = readProfile(environment.profile, settings.iniFiles);
   IniKeys ini(environment, profile, settings);
@@ -170,8 +178,13 @@ Status LoadSettings(const KismoEnvironment& environment, Settings& settings) {
   }
   if (settings.ShoKismo) return {};
 
-  if (Status read = ini.readAll(SettingReading::kInWindowMode); !read) return read;
+  // The window's own settings are read, and so checked, only when a window
+  // will be shown: without a display the fortune is printed and they would
+  // change nothing.
   auto& window = environment.windows.services();
+  if (!window.showsWindows()) return {};
+  if (const auto* bad = firstBadValue(badValues, true)) return failure(badValueMessage(bad->index, bad->value, u""));
+  if (Status read = ini.readAll(SettingReading::kInWindowMode); !read) return read;
   settings.lFrameX = window.dialogFrameX();
   settings.lFrameY = window.dialogFrameY();
   return {};

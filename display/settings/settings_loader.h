@@ -24,10 +24,11 @@ Result<std::vector<std::u16string>> LocateIniFile(const KismoEnvironment& enviro
 
 // Fills `settings` in this order: LocateIniFile; the options; FortuneDir,
 // AutoExit, ShoKismo, UseFortuneFile, PreferedLength and FortuneLen from the
-// INI file where no option gave them; then, in window mode only, FontName,
-// FontSize, FontColour, BackColour and the dialog-frame metrics. The INI
-// file is read once. Fails when no fortune directory is known or a value
-// does not convert.
+// INI file where no option gave them; then, only when a window will be shown
+// (window mode on a display), FontName, FontSize, FontColour, BackColour and
+// the dialog-frame metrics. The INI file is read once. Fails when no fortune
+// directory is known or a value does not convert: an option value of one of
+// the window's own settings only when a window will be shown.
 Status LoadSettings(const KismoEnvironment& environment, Settings& settings);
 
 // Reads the INI file again and sets SaveFortuneFile, PrependFile and

@@ -279,6 +279,14 @@ TEST(SettingsLoaderTest, BadFontSizeInHiddenModeIsNeverRead) {
   KismoHarness k;
   k.writeIni("[Kismo]\nFortuneDir=/f\nShoKismo=1\nFontSize=99999\n");
   EXPECT_EQ(k.loadSettings(), std::nullopt);
+  // Nor is an option's, given before or after the switch.
+  for (const auto& arguments : {std::vector<std::u16string>{u"-FS=abc", u"-HF=1"}, {u"-HF=1", u"-FS=1e9"}}) {
+    KismoHarness hidden;
+    hidden.writeIni("[Kismo]\nFortuneDir=/f\n");
+    hidden.environment.arguments = arguments;
+    EXPECT_EQ(hidden.loadSettings(), std::nullopt);
+    EXPECT_TRUE(hidden.messages().empty());
+  }
 }
 
 }  // namespace

@@ -81,17 +81,20 @@ if read -r x y right bottom <<<"$(shown_window appbar)" && [[ -n $x ]]; then
     fail "after the right click the last-fortune file holds no fortune of its database: $(head -c 200 "$last" 2>&1)"
   shown_window after-right-click >/dev/null || fail "no window after the right click"
 
-  # F1 shows the information box, an ordinary window above the fortune;
-  # Return closes it and the fortune window stays.
+  # F1 shows the information box over the fortune: a popup with a caption
+  # of its own, which sway lists nowhere (no task list shows it); Return
+  # closes it and the fortune window stays as it was.
   wtype -s 1200 -P F1 -p F1
-  if wait_until 20 bash -c "[[ \$(swaymsg -t get_tree | grep -c '\"pid\": $kismo_pid,') == 1 ]]"; then
-    sleep 0.3
-    sway_screenshot "$artifacts/information-box.png"
-    swaymsg -t get_tree | grep -q '"name": "Kismo"' || fail "the box is not captioned Kismo"
+  if read -r bx by _ _ <<<"$(shown_window information-box "$artifacts/after-right-click.png")" && [[ -n $bx ]]; then
+    [[ $(views_of "$kismo_pid") == 0 ]] || fail "the information box is listed as a window of the desktop"
+    caption=$(convert "$artifacts/information-box.png" -alpha off -crop "1x1+$((bx + 2))+$((by + 2))" -format '%[hex:u.p{0,0}]' info:)
+    [[ $caption == 303030 ]] || fail "the information box has no caption of its own: $caption at its corner"
     wtype -s 1200 -P Return -p Return
-    wait_until 20 bash -c "[[ \$(swaymsg -t get_tree | grep -c '\"pid\": $kismo_pid,') == 0 ]]" ||
-      fail "Return did not close the box"
-    shown_window after-box >/dev/null || fail "the box took the fortune window with it"
+    box_gone() {
+      sway_screenshot "$artifacts/after-box.png"
+      [[ -z $(window_geometry "$artifacts/after-right-click.png" "$artifacts/after-box.png") ]]
+    }
+    wait_until 20 box_gone || fail "Return did not close the box, or the fortune window changed"
   else
     fail "F1 showed no information box"
   fi

@@ -205,12 +205,22 @@ FormId WaylandWindowLayer::createForm(FormKind kind, std::u16string_view title, 
 void WaylandWindowLayer::destroyForm(FormId id) {
   Form* form = find(id);
   if (form == nullptr) return;
-  if (form->kind == FormKind::kMessageBox && form->mapped) lowerForBox(form->owner, false);
+  // A popup goes before its parent, the newest first.
+  for (auto child = forms_.rbegin(); child != forms_.rend(); ++child) {
+    if (child->second.owner == id && child->second.popup != nullptr) {
+      destroyForm(child->first);
+      return destroyForm(id);
+    }
+  }
+  if (form->kind == FormKind::kMessageBox && form->mapped && form->popup == nullptr) {
+    lowerForBox(form->owner, false);
+  }
   input_->forget(form->surface);
   if (form->frame != nullptr) wl_callback_destroy(form->frame);
   if (form->layerSurface != nullptr) zwlr_layer_surface_v1_destroy(form->layerSurface);
   if (form->decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(form->decoration);
   if (form->toplevel != nullptr) xdg_toplevel_destroy(form->toplevel);
+  if (form->popup != nullptr) xdg_popup_destroy(form->popup);
   if (form->xdgSurface != nullptr) xdg_surface_destroy(form->xdgSurface);
   wl_surface_destroy(form->surface);
   forms_.erase(id);
@@ -330,11 +340,16 @@ void WaylandWindowLayer::addCaption(Form& form) {
 void WaylandWindowLayer::show(FormId id) {
   Form* form = find(id);
   if (form == nullptr || form->mapped || form->waiting == nullptr) return;
+  const Form* owner = find(form->owner);
+  const bool ownerShown = owner != nullptr && owner->mapped;
+  const bool asPopup = form->kind == FormKind::kMessageBox && ownerShown &&
+                       (owner->layerSurface != nullptr || owner->popup != nullptr);
   const bool mapped = form->kind == FormKind::kFortune ? mapLayerSurface(*form)
-                                                       : mapToplevel(*form);
+                      : asPopup                         ? mapPopup(*form, *owner)
+                                                        : mapToplevel(*form);
   if (!mapped) return;
   form->mapped = true;
-  if (form->kind == FormKind::kMessageBox) lowerForBox(form->owner, true);
+  if (form->kind == FormKind::kMessageBox && !asPopup) lowerForBox(form->owner, true);
   present(*form);
 }
 
@@ -396,6 +411,43 @@ bool WaylandWindowLayer::mapToplevel(Form& form) {
   return true;
 }
 
+// A box over a shown fortune, or over another such box, is a popup of it:
+// the compositor shows it above its parent and lists it nowhere, so it
+// stays out of the task list as the fortune does. It sits on its parent's
+// top edge, centred along it, so that neither the parent nor a panel below
+// it is covered; where there is no room above, below it (a fortune under a
+// top panel); slid back onto the output where it would leave it. A popup
+// gets no title bar from the compositor, so it draws its own caption. It
+// takes no grab: the keyboard stays with the fortune, whose keys go to the
+// box while it is open (onKey).
+bool WaylandWindowLayer::mapPopup(Form& form, const Form& owner) {
+  xdg_wm_base* base = connection_->windowManagerBase();
+  addCaption(form);
+  if (form.waiting == nullptr || owner.shown == nullptr) return false;
+  xdg_positioner* positioner = xdg_wm_base_create_positioner(base);
+  xdg_positioner_set_size(positioner, surfaceUnits(form.waiting->width()),
+                          surfaceUnits(form.waiting->height()));
+  xdg_positioner_set_anchor_rect(positioner, 0, 0, surfaceUnits(owner.shown->width()),
+                                 surfaceUnits(owner.shown->height()));
+  xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP);
+  xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_TOP);
+  xdg_positioner_set_constraint_adjustment(
+      positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
+                      XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
+  static const xdg_surface_listener surfaceListener{onXdgConfigure};
+  // The base is bound at version 1: `repositioned` never comes.
+  static const xdg_popup_listener popupListener{onPopupConfigure, onPopupDone, nullptr};
+  form.xdgSurface = xdg_wm_base_get_xdg_surface(base, form.surface);
+  xdg_surface_add_listener(form.xdgSurface, &surfaceListener, &form);
+  form.popup = xdg_surface_get_popup(form.xdgSurface, owner.popup != nullptr ? owner.xdgSurface : nullptr,
+                                     positioner);
+  xdg_popup_add_listener(form.popup, &popupListener, &form);
+  if (owner.popup == nullptr) zwlr_layer_surface_v1_get_popup(owner.layerSurface, form.popup);
+  xdg_positioner_destroy(positioner);
+  wl_surface_commit(form.surface);
+  return awaitConfigure(form);
+}
+
 // Shows the waiting drawing, unless the last one has not reached the
 // screen yet: then it goes at that frame's end.
 void WaylandWindowLayer::present(Form& form) {
@@ -454,6 +506,16 @@ void WaylandWindowLayer::onDecorationConfigure(void* data, zxdg_toplevel_decorat
   static_cast<Form*>(data)->decoratedByCompositor = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
 }
 
+void WaylandWindowLayer::onPopupConfigure(void*, xdg_popup*, std::int32_t, std::int32_t, std::int32_t,
+                                          std::int32_t) {}
+
+// The compositor took the popup away: the program hears a close request.
+void WaylandWindowLayer::onPopupDone(void* data, xdg_popup*) {
+  auto& form = *static_cast<Form*>(data);
+  form.closed = true;
+  form.layer->received_.push_back({LayerEvent::Kind::kCloseRequest, form.id});
+}
+
 void WaylandWindowLayer::onToplevelClose(void* data, xdg_toplevel*) {
   auto& form = *static_cast<Form*>(data);
   form.layer->received_.push_back({LayerEvent::Kind::kCloseRequest, form.id});
@@ -461,9 +523,14 @@ void WaylandWindowLayer::onToplevelClose(void* data, xdg_toplevel*) {
 
 // --- input and the event loop ---------------------------------------------
 
+// Keys reach the surface that holds the keyboard: a fortune, also while a
+// popup box is open over it; they belong to the newest such box.
 void WaylandWindowLayer::onKey(wl_surface* surface, KeyName key, bool producesCharacter) {
-  const FormId id = formOf(surface);
+  FormId id = formOf(surface);
   if (id == kNoForm) return;
+  for (const auto& [boxId, box] : forms_) {
+    if (box.popup != nullptr && box.mapped && !box.closed) id = boxId;
+  }
   received_.push_back({.kind = LayerEvent::Kind::kKeyPress, .form = id, .key = {key, producesCharacter}});
 }
 

@@ -4,18 +4,21 @@
 // window, full-screen ones included), out of the task list, with keyboard
 // interactivity on demand and no reserved zone. The compositor places it by
 // anchors: against the panel's edge, centred, or by margins from the top
-// left corner of the area the panels leave (layer_anchoring.h). A message
-// box is an ordinary xdg-shell window with a title bar: the compositor's
-// where it draws one on request, else a caption of our own drawn above the
-// box's face. While a box is open its owner moves to
-// the bottom layer without keyboard interactivity, so that the box is seen
-// above it and gets the keys (a layer surface that holds the keyboard keeps
-// it when a window maps).
+// left corner of the area the panels leave (layer_anchoring.h).
+//
+// A message box over a shown fortune (the F1 box) is a popup of the
+// fortune's surface: above it, out of the task list like it, with a
+// caption of our own, and fed the keys the fortune receives. Any other box
+// is an ordinary xdg-shell window with a title bar: the compositor's where
+// it draws one on request, else our caption. While such a window is open
+// its owner moves to the bottom layer without keyboard interactivity, so
+// that the box is seen above it and gets the keys (a layer surface that
+// holds the keyboard keeps it when a window maps).
 //
 // The compositor chooses the output (the one the user works on); the
-// program lays out for it. Pixels here are the output's own: on an output with scale 2, a form 200
-// pixels wide is a surface 100 units wide with a buffer of scale 2, and the
-// dots per inch are 192.
+// program lays out for it. Pixels here are the output's own: on an output
+// with scale 2, a form 200 pixels wide is a surface 100 units wide with a
+// buffer of scale 2, and the dots per inch are 192.
 #pragma once
 
 #include <map>
@@ -35,6 +38,7 @@ struct wl_array;
 struct wl_callback;
 struct wl_surface;
 struct xdg_surface;
+struct xdg_popup;
 struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
 struct zxdg_toplevel_decoration_v1;
@@ -76,6 +80,7 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
     zwlr_layer_surface_v1* layerSurface = nullptr;
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    xdg_popup* popup = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;
     bool decoratedByCompositor = false;
     // The height of the caption drawn above a box's face (0: none), and
@@ -109,6 +114,9 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   static void onToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width,
                                   std::int32_t height, wl_array* states);
   static void onToplevelClose(void* data, xdg_toplevel* toplevel);
+  static void onPopupConfigure(void* data, xdg_popup* popup, std::int32_t x, std::int32_t y,
+                               std::int32_t width, std::int32_t height);
+  static void onPopupDone(void* data, xdg_popup* popup);
   static void onDecorationConfigure(void* data, zxdg_toplevel_decoration_v1* decoration,
                                     std::uint32_t mode);
   static void onFrameDone(void* data, wl_callback* callback, std::uint32_t time);
@@ -124,6 +132,7 @@ class WaylandWindowLayer final : public WindowLayer, private InputSink {
   bool awaitConfigure(const Form& form);
   bool mapLayerSurface(Form& form);
   bool mapToplevel(Form& form);
+  bool mapPopup(Form& form, const Form& owner);
   void applyLayerState(Form& form);
   void present(Form& form);
   void render(Form& form);

@@ -27,6 +27,7 @@ class LayeredWindowServices final : public WindowServices {
   explicit LayeredWindowServices(WindowLayer& layer, TimeSource now = TickTimer::Clock::now);
   ~LayeredWindowServices() override;
 
+  bool showsWindows() const override { return true; }
   void setEventSink(WindowEvents* sink) override { sink_ = sink; }
   std::int32_t dialogFrameX() override;
   std::int32_t dialogFrameY() override;

@@ -37,6 +37,11 @@ class WindowServices {
  public:
   virtual ~WindowServices() = default;
 
+  // True when the services put windows on a display; false when the fortune
+  // is printed instead, where the window's own settings (font, size,
+  // colours, frame) have nothing to act on.
+  virtual bool showsWindows() const = 0;
+
   // Where the window's key and mouse events go.
   virtual void setEventSink(WindowEvents* sink) = 0;
 

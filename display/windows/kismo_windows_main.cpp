@@ -1,11 +1,9 @@
 // Kismo.exe: the display program on Windows. The same fortune cycle as on
 // Linux, over the platform's services: its options from the whole
 // command-line text, the INI file through the profile functions, the server
-// object through COM, the program's files beside the executable.
-//
-// The fortune window's Win32 back end is still to come: until then the
-// program shows what a window would on standard output, and its messages on
-// standard error, as Kismo does on a Linux machine without a display.
+// object through COM, the program's files beside the executable, the
+// fortune window over the Win32 window layer (on the console when the
+// session has no desktop).
 #include <cstdio>
 
 #include "common/file_system.h"
@@ -13,11 +11,11 @@
 #include "common/program_location.h"
 #include "display/cycle/com_fortune_factory.h"
 #include "display/cycle/fortune_cycle.h"
-#include "display/layer/console_window_services.h"
 #include "display/program/pending_events_export.h"
 #include "display/program/warnings.h"
 #include "display/settings/argument_text.h"
 #include "display/settings/windows_profile_reader.h"
+#include "display/windows/win32_window_services_source.h"
 
 // After our own headers: the platform's macros (S_OK, VT_BSTR, ...) would
 // otherwise rewrite the names of the hosting's binary interface.
@@ -25,34 +23,19 @@
 
 #include <objbase.h>
 
-namespace kismo {
-namespace {
-
-class ConsoleServicesSource final : public WindowServicesSource {
- public:
-  WindowServices& services() override { return console_; }
-  WindowServices* loaded() override { return &console_; }
-
- private:
-  ConsoleWindowServices console_;
-};
-
-}  // namespace
-}  // namespace kismo
-
 namespace {
 
 int run() {
   using namespace kismo;
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const auto commandLine = reinterpret_cast<const char16_t*>(::GetCommandLineW());
-  ConsoleServicesSource windows;
-  exportPendingEventsOf(&windows);
+  const auto windowSource = windows::makeWin32WindowServicesSource();
+  exportPendingEventsOf(windowSource.get());
   KismoEnvironment environment{optionsOfArgumentText(argumentTextOf(commandLine)),
                                currentProgramLocation(),
                                systemFileSystem(),
                                systemProfileReader(),
-                               windows,
+                               *windowSource,
                                comFortuneFactory(),
                                standardErrorWarnings()};
   FortuneCycle cycle(environment);

@@ -60,3 +60,43 @@ screenshot() {
   mkdir -p "$(dirname "$2")"
   import -window "$1" "$2"
 }
+
+# A log of the windows the window manager takes in, read from the X
+# server's events instead of by looking now and then: the server queues
+# every event for the log in order, so a window that lives only a moment is
+# in it however busy the machine is. Start the log before the program and
+# read it once window_log_synced says it has caught up.
+window_log=""
+window_log_pid=""
+window_log_marks=0
+
+start_window_log() {
+  [[ -n $window_log_pid ]] && kill "$window_log_pid" 2>/dev/null
+  window_log=$desktop_dir/windows.$((window_log_marks + 1)).log
+  xev -root -event substructure -event property >"$window_log" 2>&1 &
+  window_log_pid=$!
+  desktop_pids+=("$window_log_pid")
+  window_log_synced || { echo "the window log did not start" >&2; return 1; }
+}
+
+# window_log_synced: true once the log holds every event the server sent
+# before the call. A property set on the root comes out after them; it is
+# set again until it shows, since the log may not listen yet.
+window_log_synced() {
+  local mark=KISMO_TEST_MARK_$((++window_log_marks))
+  wait_until 120 mark_window_log "$mark"
+}
+mark_window_log() {
+  xprop -root -f "$1" 8s -set "$1" 1
+  grep -qF "($1)" "$window_log"
+}
+
+# framed_windows: the windows the window manager framed since the log
+# started, one id a line. A window going back to the root is not counted.
+framed_windows() {
+  awk '/^ReparentNotify/ {
+         root = $NF; getline; window = $4; parent = $6
+         sub(/,$/, "", root); sub(/,$/, "", window); sub(/,$/, "", parent)
+         if (parent != root) print window
+       }' "$window_log" | sort -u
+}
