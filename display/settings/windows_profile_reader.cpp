@@ -54,7 +54,7 @@ class SystemProfileReader final : public ProfileReader {
         read.entries.push_back({fromCodePage(key), fromCodePage(profileString(section.c_str(), key.c_str(), file))});
       }
     }
-    return Profile(std::move(document));
+    return Profile(std::u16string(path), std::move(document));
   }
 };
 
