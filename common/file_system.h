@@ -39,9 +39,11 @@ class InputFile {
 };
 
 // The new contents of a file, written whole or not at all. The bytes go to a
-// temporary file beside it; close() flushes that to disk and renames it over
-// the file, so a reader, a concurrent writer or a crash sees the old
-// contents or the new ones whole, never a mix. Destroyed without a
+// temporary file beside it; close() flushes that file's data to disk and
+// renames it over the file, so a reader, a concurrent writer or a crash sees
+// the old contents or the new ones whole, never a mix. The folder is not
+// flushed: a crash soon after close() may undo the rename, and then the old
+// contents are what is found, whole. Destroyed without a
 // successful close(), it leaves the file as it was and removes the temporary
 // file. (A character device is written directly instead; see WriteTarget.)
 class OutputFile {

@@ -28,14 +28,6 @@ std::u16string placeFrom(std::u16string_view programDirectory, const char* relat
 
 }  // namespace
 
-std::u16string runningProgramDirectory() {
-  std::error_code error;
-  const auto executable = fs::read_symlink("/proc/self/exe", error);
-  if (error) return u".";
-  const auto directory = executable.parent_path();
-  return decodePath(directory.empty() ? std::string("/") : directory.string());
-}
-
 std::optional<Installation> installationOf(FileSystem& files, std::u16string_view programDirectory) {
   Installation installation{placeFrom(programDirectory, KISMO_BIN_TO_PRIVATE_LIBRARIES),
                             placeFrom(programDirectory, KISMO_BIN_TO_DATA),

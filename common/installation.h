@@ -28,10 +28,6 @@ struct Installation {
   std::u16string configuration;
 };
 
-// The directory that holds the running executable, read from the running
-// process (/proc/self/exe), without a trailing "/" except for "/".
-std::u16string runningProgramDirectory();
-
 // The installation the programs in `programDirectory` belong to; nothing for
 // a self-contained folder.
 std::optional<Installation> installationOf(FileSystem& files, std::u16string_view programDirectory);

@@ -40,12 +40,5 @@ TEST(Installation, AnInstalledTreeIsFoundRelativeToItsPrograms) {
   EXPECT_EQ(u16(bin / KISMO_BIN_TO_DATA).rfind(u16(prefix), 0), 0u);
 }
 
-TEST(Installation, TheRunningProgramsDirectoryHoldsThisTest) {
-  const auto directory = runningProgramDirectory();
-  ASSERT_FALSE(directory.empty());
-  EXPECT_EQ(directory.front(), u'/');
-  EXPECT_NE(directory.back(), u'/');
-}
-
 }  // namespace
 }  // namespace kismo

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/temporary_file_claim.h"
 #include "common/text.h"
 
@@ -85,7 +86,7 @@ std::optional<Resolved> resolveLinks(std::string path, std::u16string& error) {
       error = describeErrno(errno == 0 ? EINVAL : errno);
       return std::nullopt;
     }
-    path = target->front() == '/' ? *target : folderOf(path) + "/" + *target;
+    path = target->front() == '/' ? *target : pathInDirectory(folderOf(path), *target);
   }
   error = describeErrno(ELOOP);
   return std::nullopt;
@@ -172,13 +173,15 @@ class ReplacementFile final : public OutputFile {
 
   bool store(Flush flush) {
     if (fd_ < 0) return false;
-    if (flush == Flush::now && ::fsync(fd_) != 0) return keepFailure(), discard();
+    // The new contents reach the disk before the rename can: a crash after
+    // it leaves the new file whole, and a crash before it, or a rename the
+    // crash undoes, the old one.
+    if (flush == Flush::now && ::fdatasync(fd_) != 0) return keepFailure(), discard();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return keepFailure(), discard();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return keepFailure(), discard();
     temporary_.clear();
-    if (flush == Flush::now) syncFolder();
     return true;
   }
 
@@ -189,14 +192,6 @@ class ReplacementFile final : public OutputFile {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
     return false;
-  }
-
-  // Makes the rename itself durable.
-  void syncFolder() const {
-    const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;
-    ::fsync(folder);
-    ::close(folder);
   }
 
   int fd_;
@@ -249,7 +244,7 @@ class LeftoverSweep {
     const std::string prefix = temporaryPrefix(target);
     std::erase_if(found->second, [&](const Leftover& leftover) {
       if (leftover.prefix != prefix) return false;
-      const std::string path = folder + "/" + leftover.name;
+      const std::string path = pathInDirectory(folder, leftover.name);
       struct stat info {};
       if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
         ::unlink(path.c_str());
@@ -312,8 +307,8 @@ std::unique_ptr<OutputFile> openReplacement(const Resolved& target, std::u16stri
     return nullptr;
   }
   removeLeftovers(target.path);
-  std::string temporary = folderOf(target.path) + "/" + temporaryPrefix(target.path) +
-                          std::to_string(::getpid()) + ".XXXXXX";
+  std::string temporary =
+      pathInDirectory(folderOf(target.path), temporaryPrefix(target.path) + std::to_string(::getpid()) + ".XXXXXX");
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     error = describeErrno(errno);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/paths.h"
 #include "common/text.h"
 
 namespace kismo {
@@ -15,7 +16,7 @@ std::u16string directoryFrom(const char* variable, std::string_view belowHome) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
     return decodePath(value);
   }
-  return decodePath(homeDirectory() + "/" + std::string(belowHome));
+  return decodePath(pathInDirectory(homeDirectory(), belowHome));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/file_system.h"
-#include "common/installation.h"
+#include "common/program_location.h"
 #include "common/text.h"
 #include "hosting/guid_text.h"
 #include "hosting/hresult_text.h"
@@ -106,11 +106,10 @@ abi::HRESULT createInstanceByProgId(std::u16string_view progId, const abi::GUID&
   }
   *out = nullptr;
   try {
-    const auto registry = registryNaming(systemFileSystem(), registrySearchPath(systemFileSystem(), runningProgramDirectory()),
-                                         progId, error);
-    if (!registry) return abi::REGDB_E_CLASSNOTREG;
     RegisteredClass registered;
-    const abi::HRESULT found = findClass(systemFileSystem(), *registry, progId, registered, error);
+    auto& files = systemFileSystem();
+    const abi::HRESULT found =
+        findClass(files, registrySearchPath(files, runningProgramDirectory()), progId, registered, error);
     if (abi::failed(found)) return found;
     std::lock_guard lock(librariesMutex);
     const LoadedLibrary* library = loadLibrary(registered.libraryPath, error);

@@ -91,6 +91,54 @@ bool fitsOnOneLine(const ClassRegistration& entry) {
   return true;
 }
 
+// The class that `document`, the registry at `registry`, names `progId`.
+abi::HRESULT classIn(const IniDocument& document, std::u16string_view registry,
+                     std::u16string_view progId, RegisteredClass& found, std::u16string& error) {
+  const auto classText = document.find(progIdSection(progId), u"CLSID");
+  if (!classText) {
+    error = notRegistered(progId, u"not in " + std::u16string(registry));
+    return abi::REGDB_E_CLASSNOTREG;
+  }
+  const auto classId = parseGuid(*classText);
+  if (!classId) {
+    error = notRegistered(progId, u"malformed registry " + std::u16string(registry) +
+                                      u": class identifier \"" + *classText + u"\"");
+    return abi::REGDB_E_CLASSNOTREG;
+  }
+  const auto library = document.find(classSection(*classId), u"InprocServer");
+  if (!library || library->empty() || library->front() != u'/') {
+    error = notRegistered(progId, u"malformed registry " + std::u16string(registry) + u": class " +
+                                      *classText + u" has no absolute library path");
+    return abi::REGDB_E_CLASSNOTREG;
+  }
+  found.classId = *classId;
+  found.libraryPath = *library;
+  const auto typeLibrary = document.find(classSection(*classId), u"TypeLib");
+  found.typeLibraryId = typeLibrary ? parseGuid(*typeLibrary) : std::nullopt;
+  return abi::S_OK;
+}
+
+// The first of `registries` that names `progId`, read once.
+struct NamingRegistry {
+  std::u16string path;
+  IniDocument document;
+};
+
+std::optional<NamingRegistry> firstNaming(FileSystem& files, const std::vector<std::u16string>& registries,
+                                          std::u16string_view progId, std::u16string& error) {
+  std::u16string places;
+  for (const auto& registry : registries) {
+    std::u16string why;
+    auto document = loadIniFile(files, registry, why);
+    if (document && document->find(progIdSection(progId), u"CLSID")) {
+      return NamingRegistry{registry, std::move(*document)};
+    }
+    places += (places.empty() ? u"" : u", ") + (document || !files.exists(registry) ? registry : why);
+  }
+  error = notRegistered(progId, u"not in " + places);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::u16string registryPath() {
@@ -108,15 +156,9 @@ std::vector<std::u16string> registrySearchPath(FileSystem& files, std::u16string
 std::optional<std::u16string> registryNaming(FileSystem& files,
                                              const std::vector<std::u16string>& registries,
                                              std::u16string_view progId, std::u16string& error) {
-  std::u16string places;
-  for (const auto& registry : registries) {
-    std::u16string why;
-    const auto document = loadIniFile(files, registry, why);
-    if (document && document->find(progIdSection(progId), u"CLSID")) return registry;
-    places += (places.empty() ? u"" : u", ") + (document || !files.exists(registry) ? registry : why);
-  }
-  error = notRegistered(progId, u"not in " + places);
-  return std::nullopt;
+  auto naming = firstNaming(files, registries, progId, error);
+  if (!naming) return std::nullopt;
+  return std::move(naming->path);
 }
 
 bool registerClass(FileSystem& files, std::u16string_view registry,
@@ -175,28 +217,14 @@ abi::HRESULT findClass(FileSystem& files, std::u16string_view registry,
     error = notRegistered(progId, u"no readable registry: " + why);
     return abi::REGDB_E_CLASSNOTREG;
   }
-  const auto classText = document->find(progIdSection(progId), u"CLSID");
-  if (!classText) {
-    error = notRegistered(progId, u"not in " + std::u16string(registry));
-    return abi::REGDB_E_CLASSNOTREG;
-  }
-  const auto classId = parseGuid(*classText);
-  if (!classId) {
-    error = notRegistered(progId, u"malformed registry " + std::u16string(registry) +
-                                      u": class identifier \"" + *classText + u"\"");
-    return abi::REGDB_E_CLASSNOTREG;
-  }
-  const auto library = document->find(classSection(*classId), u"InprocServer");
-  if (!library || library->empty() || library->front() != u'/') {
-    error = notRegistered(progId, u"malformed registry " + std::u16string(registry) + u": class " +
-                                      *classText + u" has no absolute library path");
-    return abi::REGDB_E_CLASSNOTREG;
-  }
-  found.classId = *classId;
-  found.libraryPath = *library;
-  const auto typeLibrary = document->find(classSection(*classId), u"TypeLib");
-  found.typeLibraryId = typeLibrary ? parseGuid(*typeLibrary) : std::nullopt;
-  return abi::S_OK;
+  return classIn(*document, registry, progId, found, error);
+}
+
+abi::HRESULT findClass(FileSystem& files, const std::vector<std::u16string>& registries,
+                       std::u16string_view progId, RegisteredClass& found, std::u16string& error) {
+  const auto naming = firstNaming(files, registries, progId, error);
+  if (!naming) return abi::REGDB_E_CLASSNOTREG;
+  return classIn(naming->document, naming->path, progId, found, error);
 }
 
 std::optional<std::u16string> findTypeLibraryFile(FileSystem& files, std::u16string_view registry,

@@ -84,6 +84,12 @@ struct RegisteredClass {
   std::optional<abi::GUID> typeLibraryId;
 };
 
+// Looks `progId` up in the first of `registries` that names it (see
+// registryNaming), reading that file once; the error names every registry
+// looked in when none does.
+abi::HRESULT findClass(FileSystem& files, const std::vector<std::u16string>& registries,
+                       std::u16string_view progId, RegisteredClass& found, std::u16string& error);
+
 // Looks `progId` up (without regard to case). REGDB_E_CLASSNOTREG, with
 // `error` naming the name and the problem, when the registry is missing or
 // unreadable, does not hold the name, or its entries are malformed.

@@ -238,11 +238,18 @@ TEST(RegistryNaming, TheFirstRegistryThatNamesTheClassDecides) {
   ASSERT_TRUE(registerClass(systemFileSystem(), second, other, error));
   dir.write("first.ini", kOthers);
 
+  RegisteredClass found;
   EXPECT_EQ(registryNaming(systemFileSystem(), {missing, first, second}, u"test.thing", error), second);
+  ASSERT_EQ(findClass(systemFileSystem(), {missing, first, second}, u"test.thing", found, error), abi::S_OK);
+  EXPECT_EQ(found.libraryPath, u"/opt/second/libthing.so");
   ASSERT_TRUE(registerClass(systemFileSystem(), first, entry(), error));
   EXPECT_EQ(registryNaming(systemFileSystem(), {missing, first, second}, u"Test.Thing", error), first);
+  ASSERT_EQ(findClass(systemFileSystem(), {missing, first, second}, u"Test.Thing", found, error), abi::S_OK);
+  EXPECT_EQ(found.libraryPath, u"/opt/lib/libthing.so");
 
   EXPECT_FALSE(registryNaming(systemFileSystem(), {missing, first}, u"No.Such", error));
+  EXPECT_EQ(error, u"Class not registered: No.Such (not in " + missing + u", " + first + u")");
+  EXPECT_EQ(findClass(systemFileSystem(), {missing, first}, u"No.Such", found, error), abi::REGDB_E_CLASSNOTREG);
   EXPECT_EQ(error, u"Class not registered: No.Such (not in " + missing + u", " + first + u")");
 }
 

@@ -119,7 +119,9 @@ std::optional<SharedLibrary> loadSharedLibrary(FileSystem& files, std::u16string
     return std::nullopt;
   }
   const std::string loaded = encodePath(name == LoadName::held ? file->heldPath() : std::u16string(path));
-  void* handle = loaded.empty() ? nullptr : ::dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily: a window plugin's libraries import far more than a run
+  // calls, and resolving all of it up front would cost the first frame.
+  void* handle = loaded.empty() ? nullptr : ::dlopen(loaded.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     error = u"cannot be loaded: " + (loaded.empty() ? std::u16string(u"the file has no name to load it by") : dlerrorText());
     return std::nullopt;

@@ -2,17 +2,17 @@
 # Times Kismo's hidden mode (kismo -HF=1: one fortune drawn through the
 # registered server and saved) beside fortune-mod's `fortune` on the same
 # fortune texts, side by side in one hyperfine run, and prints the ratio of
-# the medians. Ours are indexed by strfile with the version word set to 1;
-# fortune reads the shipped indexes. The CPU times are printed as well: on a
-# busy machine they vary less than the wall times.
+# the medians. Ours are indexed by kismo-fortune-index; fortune reads the
+# shipped indexes. The CPU times are printed as well: on a busy machine they
+# vary less than the wall times; and so are the instructions each runs
+# (callgrind), which do not vary with the load.
 # Usage: bench/hidden/run.sh BUILD_DIR [RUNS]
-set -euo pipefail
-
-build=$(cd "${1:-build}" && pwd)
-runs=${2:-300}
+source "$(dirname "$0")/../prelude.sh" 300 "$@"
+source "$here/../../testing/fortune_database.sh"
+source "$here/../instructions.sh"
 texts=/usr/share/games/fortunes
 peer=$(command -v fortune || echo /usr/games/fortune)
-for needed in "$build/kismo" "$build/kismo-regsvr" "$build/libzelnor.so" "$peer"; do
+for needed in "$build/kismo" "$build/kismo-regsvr" "$build/kismo-fortune-index" "$build/libzelnor.so" "$peer"; do
   [[ -e "$needed" ]] || { echo "missing $needed" >&2; exit 1; }
 done
 
@@ -24,8 +24,7 @@ for index in "$texts"/*.dat; do
   [[ -f "$texts/$name" ]] || continue
   cp "$texts/$name" "$work/ours/$name"
   cp "$texts/$name" "$index" "$work/theirs/"
-  strfile -s "$work/ours/$name" "$work/ours/$name.dat"
-  printf '\x00\x00\x00\x01' | dd of="$work/ours/$name.dat" bs=1 count=4 conv=notrunc status=none
+  index_fortunes "$build" "$work/ours/$name"
 done
 
 export KISMO_REGISTRY="$work/registry.ini"
@@ -61,3 +60,7 @@ print(f"median wall time: kismo -HF=1 {ours * 1000:.2f} ms, fortune {theirs * 10
 print(f"mean CPU time:    kismo -HF=1 {ours_cpu * 1000:.2f} ms, fortune {theirs_cpu * 1000:.2f} ms, "
       f"ratio {ours_cpu / theirs_cpu:.2f}")
 PY
+
+ours=$(instructions "${kismo[@]}")
+theirs=$(instructions "$peer" "$work/theirs")
+echo "instructions:     kismo -HF=1 $ours, fortune $theirs, ratio $(ratio "$ours" "$theirs")"

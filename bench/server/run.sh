@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the server benchmark and prints each operation's time beside its
-# floor, the median of five runs each. Usage: bench/server/run.sh BUILD_DIR
-set -euo pipefail
-build=${1:?usage: $0 BUILD_DIR}
-"$build/bench_server" --benchmark_format=csv --benchmark_repetitions=5 \
+# floor, the median of RUNS (five) runs each.
+# Usage: bench/server/run.sh BUILD_DIR [RUNS]
+source "$(dirname "$0")/../prelude.sh" 5 "$@"
+"$build/bench_server" --benchmark_format=csv --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true 2>/dev/null | awk -F, '
   NR > 1 {
     gsub(/"/, "", $1)

@@ -6,10 +6,7 @@
 # quartiles; compare with bench/window/run.sh, which times the X11 window to
 # its MapNotify under Xvfb (the commit is the nearer match to a map).
 #   bench/wayland/run.sh BUILD_DIR [RUNS]
-set -euo pipefail
-build=$(cd "$1" && pwd)
-runs=${2:-${RUNS:-21}}
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/../prelude.sh" 21 "$@"
 source "$here/../../display/wayland/testing/sway_desktop.sh"
 source "$here/../../display/wayland/testing/kismo_wayland_app.sh"
 for part in kismo libkismo-wayland.so libzelnor.so kismo-regsvr; do

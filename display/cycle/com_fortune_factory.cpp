@@ -31,7 +31,7 @@ std::u16string describeResult(HRESULT result) {
 
 class ComFortuneFactory final : public FortuneFactory {
  public:
-  _Fortune* createFortune(std::u16string& error) override {
+  Result<_Fortune*> createFortune() override {
     CLSID clsid{};
     HRESULT result = ::CLSIDFromProgID(reinterpret_cast<const wchar_t*>(kFortuneProgId), &clsid);
     void* object = nullptr;
@@ -40,8 +40,7 @@ class ComFortuneFactory final : public FortuneFactory {
                                   &object);
     }
     if (FAILED(result) || object == nullptr) {
-      error = u"Zelnor.Fortune cannot be created: " + describeResult(result);
-      return nullptr;
+      return failure(u"Zelnor.Fortune cannot be created: " + describeResult(result));
     }
     return static_cast<_Fortune*>(object);
   }

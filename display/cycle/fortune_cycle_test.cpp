@@ -294,6 +294,34 @@ TEST(FortuneCycleTest, IniFileIsReadAgainAtEverySaveAndPlacement) {
   EXPECT_EQ(countOf(k.serverLog(), "sFortuneDir=/f"), 1);
 }
 
+TEST(FortuneCycleTest, IniFileIsReadOnceAtStartAndOnceAtEachFortune) {
+  for (const bool hidden : {true, false}) {
+    KismoHarness k;
+    k.writeIni(std::string("[Kismo]\nFortuneDir=/f\nShoKismo=") + (hidden ? "1" : "0") + "\n");
+    k.server().queue(u"first");
+    k.server().queue(u"second");
+    EXPECT_EQ(k.runMain(), hidden ? std::optional<int>(0) : std::nullopt);
+    EXPECT_EQ(k.files.use(k.path("kismo.ini")).opens, 2) << hidden;
+    if (hidden) continue;
+    EXPECT_EQ(release(k, kRightButton), std::nullopt);
+    EXPECT_EQ(k.files.use(k.path("kismo.ini")).opens, 3);
+  }
+}
+
+TEST(FortuneCycleTest, AKeyPressedDuringTheDrawEndsTheProgramWithoutShowingOrSaving) {
+  KismoHarness k;
+  k.writeIni("[Kismo]\nFortuneDir=/f\n");
+  k.server().queue(u"first");
+  k.server().queue(u"second");
+  EXPECT_EQ(k.runMain(), std::nullopt);
+  k.server().duringDraw = [&] { k.windows.window.sink->onCharacterKey(); };
+  EXPECT_EQ(release(k, kRightButton), 0);
+  EXPECT_EQ(k.lastFortune(), "first\r\n");
+  EXPECT_EQ(countOf(k.calls(), "sDisplay second 3 4"), 0);
+  EXPECT_EQ(pressKey(k), 0);  // a key after the end changes nothing
+  EXPECT_EQ(countOf(k.calls(), "destroyWindow"), 2);
+}
+
 TEST(FortuneCycleTest, OptionsKeepTheIniFileOutOfSavesAndPlacements) {
   KismoHarness k;
   k.dir.write("head.txt", "head");

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/result.h"
 #include "server/fortune_interface.h"
 
 namespace kismo {
@@ -12,8 +13,8 @@ class FortuneFactory {
   virtual ~FortuneFactory() = default;
 
   // A new object of class Zelnor.Fortune, bound to its `_Fortune` slots with
-  // one reference for the caller; null on failure, with `error` saying why.
-  virtual _Fortune* createFortune(std::u16string& error) = 0;
+  // one reference for the caller, or why there is none.
+  virtual Result<_Fortune*> createFortune() = 0;
 };
 
 // Creates the object through the component hosting, by its programmatic

@@ -6,12 +6,12 @@ namespace {
 
 class HostedFortuneFactory final : public FortuneFactory {
  public:
-  _Fortune* createFortune(std::u16string& error) override {
+  Result<_Fortune*> createFortune() override {
     void* object = nullptr;
+    std::u16string error;
     const auto result = hosting::createInstanceByProgId(kFortuneProgId, IID__Fortune, &object, error);
     if (abi::failed(result) || object == nullptr) {
-      if (error.empty()) error = u"the component hosting could not create it";
-      return nullptr;
+      return failure(error.empty() ? u"the component hosting could not create it" : error);
     }
     return static_cast<_Fortune*>(object);
   }

@@ -50,15 +50,16 @@ session_dir=/tmp
 source "$(dirname "${BASH_SOURCE[0]}")/../../testing/waiting.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../testing/checks.sh"
 
-# The program folder of kismo_app_fixture.sh in /tmp/kismo, both window
+# The program folder of testing/kismo_app.sh in /tmp/kismo, both window
 # plugins beside the program, settings for a window that waits for the
 # user; $build is the build folder, $artifacts where screenshots go.
-source "$(dirname "${BASH_SOURCE[0]}")/../x11/kismo_app_fixture.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../testing/kismo_app.sh"
 artifacts=$build/artifacts/desktops
-kismo_app_ready "$build" || { echo "kismo, the server, regsvr or strfile is missing" >&2; exit 1; }
-make_kismo_app "$build" /tmp/kismo || { echo "the program folder could not be made" >&2; exit 1; }
+kismo_app_ready "$build" libkismo-x11.so && kismo_app_ready "$build" libkismo-wayland.so ||
+  { echo "kismo, the server, regsvr, the index tool or a window plugin is missing" >&2; exit 1; }
+make_kismo_app "$build" /tmp/kismo libkismo-x11.so mixed || { echo "the program folder could not be made" >&2; exit 1; }
 cp "$build/libkismo-wayland.so" /tmp/kismo/app/
-write_kismo_ini /tmp/kismo 0
+write_kismo_ini ShowPosition=Center AutoExit=0 FontName=Sans FontSize=12
 
 session_pids=()
 stop_session() {

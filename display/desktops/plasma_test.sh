@@ -10,8 +10,9 @@
 #   plasma_test.sh BUILD_DIR
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for program in kwin_wayland plasmashell Xwayland /usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd; do
-  command -v "$program" >/dev/null || { echo "$program is not installed: skipped"; exit 77; }
+for package in kwin-wayland xwayland plasma-workspace plasma-desktop-data kactivitymanagerd qtwayland5; do
+  [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == "install ok installed" ]] ||
+    { echo "$package is not installed: skipped"; exit 77; }
 done
 source "$here/headless_session.sh"
 source "$here/../../testing/screen_difference.sh"
@@ -28,7 +29,7 @@ session_pids+=($!)
 wait_until 60 test -S /tmp/.X11-unix/X0 || { echo "KWin did not start" >&2; tail -n 30 /tmp/kwin.log >&2; exit 1; }
 export WAYLAND_DISPLAY=wayland-kismo DISPLAY=:0 QT_QPA_PLATFORM=wayland
 
-QT_QPA_PLATFORM=offscreen /usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd >/tmp/activities.log 2>&1 &
+QT_QPA_PLATFORM=offscreen "$(dpkg-query -L kactivitymanagerd | grep '/libexec/kactivitymanagerd$')" >/tmp/activities.log 2>&1 &
 session_pids+=($!)
 wait_until 30 dbus-send --session --print-reply --dest=org.kde.ActivityManager /ActivityManager/Activities \
   org.kde.ActivityManager.Activities.CurrentActivity || { echo "no activity manager" >&2; exit 1; }

@@ -22,9 +22,9 @@
 #include <sstream>
 #include <string>
 
+#include "common/program_location.h"
 #include "common/text.h"
 #include "display/layer/window_layer_loader.h"
-#include "display/program/program_location.h"
 #include "display/window/information_text.h"
 #include "display/window/layered_window_services.h"
 

@@ -8,9 +8,10 @@
 
 #include "common/file_system.h"
 #include "common/installation.h"
+#include "common/paths.h"
+#include "common/program_location.h"
 #include "common/text.h"
 #include "display/layer/window_layer_failure.h"
-#include "display/program/program_location.h"
 #include "hosting/shared_library.h"
 
 namespace kismo {

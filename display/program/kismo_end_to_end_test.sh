@@ -10,6 +10,7 @@ build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+. "$(dirname "$0")/../../testing/fortune_database.sh"
 
 # A program directory of its own: no window plugin, its own INI file and
 # last-fortune file.
@@ -81,12 +82,11 @@ if readelf -d "$build/kismo" | grep -q 'NEEDED.*libQt'; then
   failures=$((failures + 1))
 fi
 
-if [[ -x "$build/kismo-regsvr" && -f "$build/libzelnor.so" ]] && command -v strfile >/dev/null; then
-  # One database of one fortune, indexed by strfile, version word set to 1.
+if [[ -x "$build/kismo-regsvr" && -f "$build/libzelnor.so" && -x "$build/kismo-fortune-index" ]]; then
+  # One database of one fortune.
   mkdir -p "$work/fortunes"
   printf 'A single fortune\nover two lines.\n%%\n' >"$work/fortunes/one"
-  strfile -s "$work/fortunes/one" "$work/fortunes/one.dat"
-  printf '\x00\x00\x00\x01' | dd of="$work/fortunes/one.dat" bs=1 count=4 conv=notrunc status=none
+  index_fortunes "$build" "$work/fortunes/one"
   "$build/kismo-regsvr" "$build/libzelnor.so" >/dev/null || { echo "FAIL regsvr"; failures=$((failures + 1)); }
 
   fortune=$'A single fortune\r\nover two lines.\r\n'
@@ -137,10 +137,18 @@ if [[ -x "$build/kismo-regsvr" && -f "$build/libzelnor.so" ]] && command -v strf
     check "600 MB prepend within 200 MB of address space" "$? $(cat "$work/err")" "0 "
     check "600 MB prepend saved whole" "$(stat -c %s "$work/saved/big.txt")" $((600000000 + 2 + ${#fortune}))
     rm -f "$work/big-head.txt" "$work/saved/big.txt"
+
+    # Memory that runs out is a message and status 1, never an abort.
+    printf '[Kismo]\nFortuneDir=%s\nShoKismo=1\nPrependFile=' "$work/fortunes" >"$work/huge.ini"
+    truncate -s 300M "$work/huge.ini"
+    (ulimit -v 200000 && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/app/kismo" \
+      -INI="$work/huge.ini" >/dev/null 2>"$work/err")
+    check "out of memory: status 1 with a message" "$? $([[ -s $work/err ]] && echo message)" "1 message"
+    rm -f "$work/huge.ini"
   fi
 else
-  # The build makes both and the setup installs strfile: one missing is a fault.
-  echo "FAIL the hidden-mode draw needs regsvr, libzelnor.so and strfile"
+  # The build makes all three: one missing is a fault.
+  echo "FAIL the hidden-mode draw needs regsvr, libzelnor.so and kismo-fortune-index"
   failures=$((failures + 1))
 fi
 

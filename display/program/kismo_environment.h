@@ -1,18 +1,16 @@
 // Everything the display program's logic reaches outside itself: its
-// arguments and location, files, the INI reader, the window services, the
-// fortune server and the way to end. The program wires in the real ones;
-// tests swap in fakes.
+// arguments and location, files, the INI reader, the window services and the
+// fortune server. The program wires in the real ones; tests swap in fakes.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "common/file_system.h"
+#include "common/program_location.h"
 #include "display/cycle/fortune_factory.h"
 #include "display/layer/window_services_source.h"
 #include "display/program/kismo_files.h"
-#include "display/program/program_end.h"
-#include "display/program/program_location.h"
 #include "display/program/warnings.h"
 #include "display/settings/profile_reader.h"
 
@@ -25,7 +23,6 @@ struct KismoEnvironment {
   ProfileReader& profile;
   WindowServicesSource& windows;
   FortuneFactory& fortunes;
-  ProgramEnd& end;
   Warnings& warnings;
   UserFolders folders = currentUserFolders();
 };

@@ -4,6 +4,7 @@
 
 #include "common/file_system.h"
 #include "common/installation.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "common/xdg_directories.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/program/program_location.h"
+#include "common/program_location.h"
 
 namespace kismo {
 

@@ -2,15 +2,17 @@
 #include <cstdio>
 
 #include "common/file_system.h"
+#include "common/out_of_memory.h"
+#include "common/program_location.h"
 #include "common/text.h"
-#include "display/settings/command_line.h"
 #include "display/cycle/fortune_cycle.h"
 #include "display/program/pending_events_export.h"
+#include "display/settings/command_line.h"
 #include "display/settings/profile_reader.h"
-#include "display/program/program_end.h"
-#include "display/program/program_location.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   using namespace kismo;
   std::vector<std::u16string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(decodePath(argv[i]));
@@ -35,10 +37,15 @@ int main(int argc, char** argv) {
                                iniFileProfileReader(),
                                *windows,
                                hostedFortuneFactory(),
-                               processProgramEnd(),
                                standardErrorWarnings()};
   FortuneCycle cycle(environment);
   const int status = cycle.run();
   std::fflush(nullptr);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kismo::runReportingOutOfMemory("kismo", [&] { return run(argc, argv); });
 }

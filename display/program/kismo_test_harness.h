@@ -1,11 +1,11 @@
 // Fakes for the display program's tests: window services that record their
-// calls, a fortune server that records its property accesses, and an end of
-// the program that throws, all around a program directory and user folders
-// in a file system in memory.
+// calls and a fortune server that records its property accesses, around a
+// program directory and user folders in a file system in memory.
 #pragma once
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,16 +22,6 @@
 #include "testing/memory_file_system.h"
 
 namespace kismo::testing {
-
-// Thrown by the fake end of the program.
-struct ProgramEnded {
-  int status;
-};
-
-class ThrowingProgramEnd final : public ProgramEnd {
- public:
-  void end(int status) override { throw ProgramEnded{status}; }
-};
 
 inline std::string narrow(std::u16string_view text) { return encodeUtf8(text); }
 
@@ -123,6 +113,7 @@ class FakeFortune final : public _Fortune {
   }
   abi::HRESULT KISMO_CALL get_sFortune(abi::BSTR* value) override {
     log.push_back("sFortune");
+    if (duringDraw) std::exchange(duringDraw, nullptr)();
     current_ = draws.empty() ? Draw{u"", 0} : draws.front();
     if (!draws.empty()) draws.pop_front();
     *value = hosting::allocBstr(current_.text);
@@ -146,6 +137,9 @@ class FakeFortune final : public _Fortune {
   std::deque<Draw> draws;
   std::u16string lastError = u"ZELNOR: no fortune";
   std::vector<std::string> log;
+  // Runs once inside the next draw, as the window's events do when the
+  // server lets them run.
+  std::function<void()> duringDraw;
 
  private:
   abi::HRESULT put(const std::string& name, abi::BSTR value) {
@@ -158,12 +152,9 @@ class FakeFortune final : public _Fortune {
 
 class FakeFortuneFactory final : public FortuneFactory {
  public:
-  _Fortune* createFortune(std::u16string& error) override {
+  Result<_Fortune*> createFortune() override {
     fortune.log.push_back("create");
-    if (failure) {
-      error = *failure;
-      return nullptr;
-    }
+    if (failure) return kismo::failure(*failure);
     return &fortune;
   }
 
@@ -200,9 +191,8 @@ class KismoHarness {
       : environment{{},       {asciiToU16(dir.path().string()), u"kismo"},
                     files,    profile,
                     windows,  factory,
-                    end,      warnings,
-                    UserFolders{decodeText(user.file("config")), {decodeText(user.file("xdg"))},
-                                decodeText(user.file("state"))}} {}
+                    warnings, UserFolders{decodeText(user.file("config")), {decodeText(user.file("xdg"))},
+                                          decodeText(user.file("state"))}} {}
 
   // Writes kismo.ini beside the program.
   void writeIni(std::string_view body) const { dir.write("kismo.ini", body); }
@@ -211,26 +201,22 @@ class KismoHarness {
     environment.arguments = arguments;
   }
 
-  // Runs LoadSettings; the end status, or nothing when it returned.
+  // Runs LoadSettings, showing its failure as the program does; the end
+  // status, or nothing when the settings loaded.
   std::optional<int> loadSettings() {
-    ProgramMessages messages(windows, end);
-    try {
-      LoadSettings(environment, settings, messages);
-    } catch (const ProgramEnded& ended) {
-      return ended.status;
-    }
-    return std::nullopt;
+    const Status loaded = LoadSettings(environment, settings);
+    if (loaded) return std::nullopt;
+    ProgramMessages messages(windows);
+    messages.error(loaded.error());
+    return messages.exitStatus();
   }
 
-  // Runs `step` on the cycle; the end status, or nothing when it returned.
+  // Runs `step` on the cycle; the exit status when the program ended,
+  // else nothing.
   template <typename Step>
   std::optional<int> step(Step&& action) {
-    try {
-      action(cycle);
-    } catch (const ProgramEnded& ended) {
-      return ended.status;
-    }
-    return std::nullopt;
+    action(cycle);
+    return cycle.endStatus();
   }
 
   std::optional<int> runMain() {
@@ -268,7 +254,6 @@ class KismoHarness {
   FileProfileReader profile{files};
   FakeWindowSource windows;
   FakeFortuneFactory factory;
-  ThrowingProgramEnd end;
   RecordingWarnings warnings;
   KismoEnvironment environment;
   Settings settings;

@@ -56,39 +56,30 @@ class PrependCopy {
 
 }  // namespace
 
-bool saveLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prependPath,
-                     std::u16string_view fortune, std::u16string& error) {
+Status saveLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prependPath,
+                       std::u16string_view fortune) {
   std::u16string reason;
   std::unique_ptr<InputFile> prepend;
   if (!prependPath.empty() && files.isOrdinaryFile(prependPath)) {
     prepend = files.openRead(prependPath, reason);
-    if (!prepend) {
-      error = describe(u"Cannot open", prependPath, reason);
-      return false;
-    }
+    if (!prepend) return failure(describe(u"Cannot open", prependPath, reason));
   }
   const auto file = files.openWrite(path, WriteTarget::fileOrDevice, reason);
-  if (!file) {
-    error = describe(u"Cannot create", path, reason);
-    return false;
-  }
+  if (!file) return failure(describe(u"Cannot create", path, reason));
   if (prepend) {
     switch (PrependCopy(*prepend, *file).run()) {
       case PrependCopy::Result::copied:
         break;
       case PrependCopy::Result::readFailed:
-        error = describe(u"Cannot read", prependPath, prepend->error());
-        return false;
+        return failure(describe(u"Cannot read", prependPath, prepend->error()));
       case PrependCopy::Result::writeFailed:
-        error = describe(u"Cannot write", path, file->error());
-        return false;
+        return failure(describe(u"Cannot write", path, file->error()));
     }
   }
   if (!file->write(encodeSystemText(fortune) + "\r\n") || !file->close()) {
-    error = describe(u"Cannot write", path, file->error());
-    return false;
+    return failure(describe(u"Cannot write", path, file->error()));
   }
-  return true;
+  return {};
 }
 
 }  // namespace kismo

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
+
 namespace kismo {
 
 class FileSystem;
@@ -16,9 +18,9 @@ class FileSystem;
 // directly). The prepend text is the bytes of the file at `prependPath` up
 // to, not including, its first NUL byte, decoded as text; none when
 // `prependPath` is empty or names no ordinary file. It is copied through in
-// pieces, so a prepend file of any size costs the same memory. False on
-// failure, with `error` saying why; the file at `path` is then as it was.
-bool saveLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prependPath,
-                     std::u16string_view fortune, std::u16string& error);
+// pieces, so a prepend file of any size costs the same memory. On failure the
+// file at `path` is as it was.
+Status saveLastFortune(FileSystem& files, std::u16string_view path, std::u16string_view prependPath,
+                       std::u16string_view fortune);
 
 }  // namespace kismo

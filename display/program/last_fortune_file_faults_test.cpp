@@ -34,9 +34,8 @@ struct Saved {
 // Saves `fortune` to `path` as a user without any privilege.
 Saved saveUnprivileged(const std::string& path, std::u16string_view fortune) {
   auto save = [&] {
-    std::u16string error;
-    const bool ok = saveLastFortune(systemFileSystem(), decodePath(path), u"", fortune, error);
-    return Saved{ok, encodeUtf8(error)};
+    const Status saved = saveLastFortune(systemFileSystem(), decodePath(path), u"", fortune);
+    return Saved{saved.ok(), encodeUtf8(saved.error())};
   };
   if (::geteuid() != 0) return save();
   int channel[2];
@@ -143,9 +142,9 @@ TEST(LastFortuneFileFaults, AFailedSaveLeavesThePreviousFortune) {
   const auto prepend = dir.write("head.txt", std::string(100 * 1024, 'h'));
   for (const std::size_t room : {std::size_t{0}, std::size_t{8 * 1024}, std::size_t{100 * 1024 + 2}}) {
     FillingDisk disk(room);
-    std::u16string error;
-    EXPECT_FALSE(saveLastFortune(disk, decodePath(path), decodePath(prepend), u"new", error)) << room;
-    EXPECT_EQ(encodeUtf8(error), "Cannot write \"" + path + "\": No space left on device") << room;
+    const Status saved = saveLastFortune(disk, decodePath(path), decodePath(prepend), u"new");
+    EXPECT_FALSE(saved) << room;
+    EXPECT_EQ(encodeUtf8(saved.error()), "Cannot write \"" + path + "\": No space left on device") << room;
     EXPECT_EQ(testing::readFile(path), "the fortune before\r\n") << room;
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"LastFort.txt", "head.txt"})) << room;
   }
@@ -160,8 +159,7 @@ TEST(LastFortuneFileFaults, APrependFileIsCopiedInPiecesAsItWouldBeWhole) {
   head += std::string(64 * 1024 - 2, 'b') + "\xF0\x9F\x98\x80" + "tail";
   const auto prepend = dir.write("head.txt", head + std::string("\0ignored", 8));
   const auto path = dir.file("LastFort.txt");
-  std::u16string error;
-  ASSERT_TRUE(saveLastFortune(systemFileSystem(), decodePath(path), decodePath(prepend), u"fortune", error));
+  ASSERT_TRUE(saveLastFortune(systemFileSystem(), decodePath(path), decodePath(prepend), u"fortune"));
   EXPECT_EQ(testing::readFile(path), encodeUtf8(decodeText(head)) + "\r\nfortune\r\n");
 }
 
@@ -187,9 +185,8 @@ TEST(LastFortuneFileFaults, ConcurrentSaversLeaveOneWholeFortune) {
     for (int saver = 0; saver < kSavers; ++saver) {
       const pid_t child = ::fork();
       if (child == 0) {
-        std::u16string error;
         const auto fortune = decodeText(fortuneOf(saver));
-        ::_exit(saveLastFortune(systemFileSystem(), decodePath(path), u"", fortune, error) ? 0 : 1);
+        ::_exit(saveLastFortune(systemFileSystem(), decodePath(path), u"", fortune) ? 0 : 1);
       }
       children.push_back(child);
     }

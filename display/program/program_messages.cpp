@@ -7,9 +7,4 @@ void ProgramMessages::error(std::u16string_view text) {
   windows_.services().messageBox(text, kMessageCritical);
 }
 
-void ProgramMessages::fatal(std::u16string_view text) {
-  error(text);
-  endProgram();
-}
-
 }  // namespace kismo

@@ -3,6 +3,8 @@
 // LastFort.txt. No XDG folders take part.
 #include "display/program/kismo_files.h"
 
+#include "common/paths.h"
+
 namespace kismo {
 
 UserFolders currentUserFolders() { return {}; }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "display/render/font_cache.h"
 
 namespace kismo::render {
 namespace {
@@ -136,9 +138,11 @@ void paintSpans(int y, int count, const FT_Span* spans, void* user) {
 // The faces of one font request: the one fontconfig matches first, then
 // fallbacks opened when a character needs them.
 struct LoadedFont {
-  FcPattern* request = nullptr;
+  FontRequest request;
+  FcPattern* pattern = nullptr;    // the request as fontconfig takes it, once it is asked
   FcFontSet* fallbacks = nullptr;  // sorted on the first character the first face lacks
   std::vector<std::unique_ptr<Face>> faces;
+  std::vector<FaceFile> faceFiles;  // the file of each face
   std::map<std::string, int> faceOfFile;
   std::unordered_map<char32_t, int> faceOfCharacter;
   std::unordered_map<char32_t, int> emojiFaceOfCharacter;
@@ -147,18 +151,41 @@ struct LoadedFont {
 
   ~LoadedFont() {
     if (fallbacks != nullptr) FcFontSetDestroy(fallbacks);
-    if (request != nullptr) FcPatternDestroy(request);
+    if (pattern != nullptr) FcPatternDestroy(pattern);
   }
 };
 
+// The file and face of a font fontconfig names; no path when it names none.
+FaceFile faceFileOf(const FcPattern* pattern) {
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return {};
+  FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+  return {reinterpret_cast<const char*>(file), index};
+}
+
+// The configuration files and folders fontconfig read and the font folders
+// it scanned.
+std::vector<std::string> readBy(FcConfig* config) {
+  std::vector<std::string> paths;
+  for (FcStrList* list : {FcConfigGetConfigFiles(config), FcConfigGetConfigDirs(config), FcConfigGetFontDirs(config)}) {
+    while (const FcChar8* path = FcStrListNext(list)) paths.emplace_back(reinterpret_cast<const char*>(path));
+    FcStrListDone(list);
+  }
+  return paths;
+}
+
 struct TextRenderer::Fonts {
   FT_Library library = nullptr;
-  FcConfig* config = nullptr;
+  FontCache cache;
+  FcConfig* config = nullptr;  // started only when the cache cannot answer
   std::vector<std::pair<FontRequest, std::unique_ptr<LoadedFont>>> loaded;
 
-  Fonts() {
+  explicit Fonts(std::string cacheFile) : cache(std::move(cacheFile)) {
     FT_Init_FreeType(&library);
-    config = FcInitLoadConfigAndFonts();
+    // Without answers to reuse, fontconfig starts at once: the back ends
+    // make the renderer while the display connection opens.
+    if (!cache.current()) fontconfig();
   }
   ~Fonts() {
     loaded.clear();
@@ -166,20 +193,40 @@ struct TextRenderer::Fonts {
     if (library != nullptr) FT_Done_FreeType(library);
   }
 
+  FcConfig* fontconfig() {
+    if (config == nullptr) {
+      std::timespec started{};
+      std::timespec_get(&started, TIME_UTC);
+      config = FcInitLoadConfigAndFonts();
+      if (!cache.current() && config != nullptr) cache.restart(readBy(config), started);
+    }
+    return config;
+  }
+
+  FcPattern* patternOf(LoadedFont& font) {
+    if (font.pattern == nullptr) {
+      font.pattern = FcPatternCreate();
+      const std::string family = font.request.family.empty() ? "sans-serif" : encodeUtf8(font.request.family);
+      FcPatternAddString(font.pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+      FcPatternAddDouble(font.pattern, FC_PIXEL_SIZE, font.pixelSize);
+      FcConfigSubstitute(fontconfig(), font.pattern, FcMatchPattern);
+      FcDefaultSubstitute(font.pattern);
+    }
+    return font.pattern;
+  }
+
   // Opens `file` at the font's size; -1 when FreeType cannot.
-  int openFace(LoadedFont& font, const FcPattern* pattern) {
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return -1;
-    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-    const std::string key = reinterpret_cast<const char*>(file) + std::string("#") + std::to_string(index);
+  int openFace(LoadedFont& font, const FaceFile& file) {
+    if (file.path.empty()) return -1;
+    const std::string key = file.path + "#" + std::to_string(file.index);
     if (const auto known = font.faceOfFile.find(key); known != font.faceOfFile.end()) return known->second;
 
     auto face = std::make_unique<Face>();
     int opened = -1;
-    if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face->face) == 0 && sizeFace(*face, font.pixelSize)) {
+    if (FT_New_Face(library, file.path.c_str(), file.index, &face->face) == 0 && sizeFace(*face, font.pixelSize)) {
       face->shaper = hb_ft_font_create_referenced(face->face);
       font.faces.push_back(std::move(face));
+      font.faceFiles.push_back(file);
       opened = static_cast<int>(font.faces.size()) - 1;
     }
     font.faceOfFile[key] = opened;
@@ -212,18 +259,17 @@ struct TextRenderer::Fonts {
       if (known == request) return *font;
     }
     auto font = std::make_unique<LoadedFont>();
+    font->request = request;
     font->pixelSize = request.pixelSize > 0 ? request.pixelSize : 16;
-    font->request = FcPatternCreate();
-    const std::string family = request.family.empty() ? "sans-serif" : encodeUtf8(request.family);
-    FcPatternAddString(font->request, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddDouble(font->request, FC_PIXEL_SIZE, font->pixelSize);
-    FcConfigSubstitute(config, font->request, FcMatchPattern);
-    FcDefaultSubstitute(font->request);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, font->request, &result)) {
-      openFace(*font, match);
-      FcPatternDestroy(match);
+    auto file = cache.match(request);
+    if (!file) {
+      FcResult result = FcResultNoMatch;
+      FcPattern* match = FcFontMatch(fontconfig(), patternOf(*font), &result);
+      file = match != nullptr ? faceFileOf(match) : FaceFile{};
+      if (match != nullptr) FcPatternDestroy(match);
+      cache.rememberMatch(request, *file);
     }
+    openFace(*font, *file);
     font->metrics = metricsOf(*font);
     loaded.emplace_back(request, std::move(font));
     return *loaded.back().second;
@@ -265,11 +311,23 @@ struct TextRenderer::Fonts {
   }
 
   // The first of the fonts fontconfig sorts for the request that has `c`
-  // (a colour font only, when `colourOnly`), opened.
+  // (a colour font only, when `colourOnly`), opened: as the font cache
+  // remembers it, or found and then remembered.
   std::optional<int> fallbackFor(LoadedFont& font, char32_t c, bool colourOnly) {
+    if (const auto file = cache.fallback(font.request, c, colourOnly)) {
+      const int face = openFace(font, *file);
+      if (face >= 0 && FT_Get_Char_Index(font.faces[face]->face, c) != 0) return face;
+      return std::nullopt;
+    }
+    const auto found = searchFallback(font, c, colourOnly);
+    cache.rememberFallback(font.request, c, colourOnly, found ? font.faceFiles[*found] : FaceFile{});
+    return found;
+  }
+
+  std::optional<int> searchFallback(LoadedFont& font, char32_t c, bool colourOnly) {
     if (font.fallbacks == nullptr) {
       FcResult result = FcResultNoMatch;
-      font.fallbacks = FcFontSort(config, font.request, FcTrue, nullptr, &result);
+      font.fallbacks = FcFontSort(fontconfig(), patternOf(font), FcTrue, nullptr, &result);
     }
     for (int i = 0; font.fallbacks != nullptr && i < font.fallbacks->nfont; ++i) {
       const FcPattern* candidate = font.fallbacks->fonts[i];
@@ -280,7 +338,7 @@ struct TextRenderer::Fonts {
           (colourOnly && (FcPatternGetBool(candidate, FC_COLOR, 0, &colour) != FcResultMatch || !colour))) {
         continue;
       }
-      const int face = openFace(font, candidate);
+      const int face = openFace(font, faceFileOf(candidate));
       if (face >= 0 && FT_Get_Char_Index(font.faces[face]->face, c) != 0) return face;
     }
     return std::nullopt;
@@ -403,13 +461,20 @@ struct TextRenderer::Fonts {
   }
 };
 
-TextRenderer::TextRenderer() : fonts_(std::make_unique<Fonts>()) {}
+TextRenderer::TextRenderer() : TextRenderer(FontCache::userFile()) {}
+TextRenderer::TextRenderer(std::string fontCacheFile) : fonts_(std::make_unique<Fonts>(std::move(fontCacheFile))) {}
 TextRenderer::~TextRenderer() = default;
 
-FontMetrics TextRenderer::fontMetrics(const FontRequest& font) { return fonts_->load(font).metrics; }
+FontMetrics TextRenderer::fontMetrics(const FontRequest& font) {
+  const FontMetrics metrics = fonts_->load(font).metrics;
+  fonts_->cache.save();
+  return metrics;
+}
 
 std::int64_t TextRenderer::textWidth(const FontRequest& font, std::u16string_view line) {
-  return static_cast<std::int64_t>(std::ceil(fonts_->shape(fonts_->load(font), line).width - 1e-6));
+  const double width = fonts_->shape(fonts_->load(font), line).width;
+  fonts_->cache.save();
+  return static_cast<std::int64_t>(std::ceil(width - 1e-6));
 }
 
 void TextRenderer::drawLine(ArgbImage& image, const PixelRect& clip, const FontRequest& font, RgbValue colour,
@@ -432,6 +497,7 @@ void TextRenderer::drawLine(ArgbImage& image, const PixelRect& clip, const FontR
       fonts_->drawBitmap(face, glyph, target, penX);
     }
   }
+  fonts_->cache.save();
 }
 
 }  // namespace kismo::render

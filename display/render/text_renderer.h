@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "display/layer/scene.h"
@@ -20,7 +21,11 @@ namespace kismo::render {
 
 class TextRenderer final : public TextEngine {
  public:
+  // Keeps what fontconfig answers in the user's font cache (see
+  // font_cache.h).
   TextRenderer();
+  // The same with the cache in `fontCacheFile`; an empty name keeps none.
+  explicit TextRenderer(std::string fontCacheFile);
   ~TextRenderer() override;
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;

@@ -2,8 +2,8 @@
 
 #include "common/file_system.h"
 #include "common/path_separator.h"
+#include "common/paths.h"
 #include "common/text.h"
-#include "display/program/program_location.h"
 
 namespace kismo {
 namespace {

@@ -1,7 +1,8 @@
 // The display program's settings: one field per key of the INI file's
 // section `Kismo`, the INI path, the override flags and the dialog-frame
-// metrics. Filled once at start by LoadSettings; SaveFortuneFile, PrependFile
-// and ShowPosition are read again from the INI file each time they are used.
+// metrics. Filled at start by LoadSettings from one reading of the INI file;
+// SaveFortuneFile, PrependFile and ShowPosition are read again from the file
+// at each fortune (RefreshEachUseSettings), so an edit shows at once.
 //
 // Everything the program knows about a setting is its row in kSettingRows:
 // the command line, the loader, the messages, the help text and the command
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace kismo {
 
@@ -49,7 +51,7 @@ enum class SettingKind {
 enum class SettingReading {
   kAtStart,       // by LoadSettings, in either mode
   kInWindowMode,  // by LoadSettings, only when the window will be shown
-  kAtEachUse,     // by the fortune cycle, each time it uses the setting
+  kAtEachUse,     // by RefreshEachUseSettings, at each fortune
 };
 
 // The field a setting's value lives in; its type follows the setting's kind.
@@ -176,7 +178,13 @@ std::u16string writtenColour(std::u16string_view kept, bool fromOption);
 inline constexpr std::u16string_view kIniSection = u"Kismo";
 
 struct Settings : SettingValues {
+  // The INI file read first, where a user sets what the others do not.
   std::u16string sIniFile;
+  // Every INI file read, first to last (see LocateIniFile).
+  std::vector<std::u16string> iniFiles;
+  // The INI file each setting's key came from; empty when an option or the
+  // default gave it.
+  std::array<std::u16string, kSettingCount> iniSource{};
   // True where a command-line option supplied the setting of that index.
   std::array<bool, kSettingCount> bOverridden{};
   // Dialog-frame width and height in pixels; read only in window mode.

@@ -241,6 +241,40 @@ TEST(SettingsLoaderTest, WarnsOfNumbersTakenOtherwiseThanWritten) {
   }
 }
 
+// Without a file beside the program, each key comes from the first of the
+// user's and the system's files that has it; INI= names a file read alone.
+TEST(SettingsLoaderTest, EachKeyComesFromTheFirstIniFileThatHasIt) {
+  const struct {
+    const char* label;
+    std::vector<std::u16string> arguments;
+    std::u16string fortuneDir;
+    std::int16_t fontSize;
+    bool autoExit;
+  } cases[] = {
+      {"the user's one key over the system's file", {}, u"/system", 20, true},
+      {"INI= alone", {u"-INI=my.ini"}, u"/my", 12, false},
+  };
+  for (const auto& c : cases) {
+    KismoHarness k;
+    k.user.write("config/kismo/kismo.ini", "[Kismo]\nFontSize=20\n");
+    k.user.write("xdg/kismo/kismo.ini", "[Kismo]\nFortuneDir=/system\nFontSize=10\nAutoExit=1\n");
+    k.dir.write("my.ini", "[Kismo]\nFortuneDir=/my\n");
+    k.environment.arguments = c.arguments;
+    EXPECT_EQ(k.loadSettings(), std::nullopt) << c.label;
+    EXPECT_EQ(k.settings.FortuneDir, c.fortuneDir) << c.label;
+    EXPECT_EQ(k.settings.FontSize, c.fontSize) << c.label;
+    EXPECT_EQ(k.settings.AutoExit, c.autoExit) << c.label;
+  }
+  // A warning names the file that gave the key.
+  KismoHarness k;
+  k.user.write("config/kismo/kismo.ini", "[Kismo]\nFontSize=abc\n");
+  k.user.write("xdg/kismo/kismo.ini", "[Kismo]\nFortuneDir=/system\n");
+  EXPECT_EQ(k.loadSettings(), std::nullopt);
+  EXPECT_EQ(k.warnings.lines, std::vector<std::string>{"FontSize=abc in " + k.user.file("config/kismo/kismo.ini") +
+                                                       " is not a whole number; it is read as 0, so the text is "
+                                                       "drawn at 12 points."});
+}
+
 TEST(SettingsLoaderTest, BadFontSizeInHiddenModeIsNeverRead) {
   KismoHarness k;
   k.writeIni("[Kismo]\nFortuneDir=/f\nShoKismo=1\nFontSize=99999\n");

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,22 +20,41 @@ std::u16string fromCodePage(std::string_view bytes) {
   return text;
 }
 
+// What GetPrivateProfileStringA hands out for `section` and `key` of `file`;
+// with a null key or section, the names as a list of texts each ended by a
+// null character.
+std::string profileString(const char* section, const char* key, const std::string& file) {
+  // The longest value the profile functions hand out.
+  std::vector<char> buffer(32768);
+  const DWORD length = ::GetPrivateProfileStringA(section, key, "", buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                  file.c_str());
+  return std::string(buffer.data(), length);
+}
+
+std::vector<std::string> nameList(const std::string& names) {
+  std::vector<std::string> list;
+  for (std::size_t start = 0; start < names.size();) {
+    const std::size_t end = std::min(names.find('\0', start), names.size());
+    if (end > start) list.push_back(names.substr(start, end - start));
+    start = end + 1;
+  }
+  return list;
+}
+
+// Each read takes every key of the file through the profile functions, so
+// values follow the platform's own rules (quotes, blanks, case).
 class SystemProfileReader final : public ProfileReader {
  public:
-  std::optional<std::u16string> readValue(std::u16string_view path, std::u16string_view section,
-                                          std::u16string_view key) override {
-    // A default no INI text can hold tells a missing key from an empty one.
-    static constexpr char kMissing[] = "\x01\x02missing\x02\x01";
+  Profile read(std::u16string_view path) override {
     const std::string file = encodeSystemText(path);
-    const std::string sectionName = encodeSystemText(section);
-    const std::string keyName = encodeSystemText(key);
-    // The longest value the profile functions hand out.
-    std::vector<char> buffer(32768);
-    const DWORD length = ::GetPrivateProfileStringA(sectionName.c_str(), keyName.c_str(), kMissing, buffer.data(),
-                                                    static_cast<DWORD>(buffer.size()), file.c_str());
-    const std::string_view value(buffer.data(), length);
-    if (value == kMissing) return std::nullopt;
-    return fromCodePage(value);
+    IniDocument document;
+    for (const auto& section : nameList(profileString(nullptr, nullptr, file))) {
+      IniSection& read = document.sections().emplace_back(IniSection{fromCodePage(section), {}});
+      for (const auto& key : nameList(profileString(section.c_str(), nullptr, file))) {
+        read.entries.push_back({fromCodePage(key), fromCodePage(profileString(section.c_str(), key.c_str(), file))});
+      }
+    }
+    return Profile(std::move(document));
   }
 };
 

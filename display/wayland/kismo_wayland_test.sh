@@ -11,11 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/testing/sway_desktop.sh"
 source "$here/testing/kismo_wayland_app.sh"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$here/../../testing/verdicts.sh"
 
 artifacts=$build/artifacts/wayland
 mkdir -p "$artifacts"
@@ -40,7 +36,7 @@ start_kismo() {
 }
 
 # Waits for the program to end and sets kismo_status to its exit status.
-finish() {
+await_exit() {
   wait_for_exit "$kismo_pid" "${1:-20}"
   kismo_status=$exit_status
 }
@@ -105,7 +101,7 @@ if read -r x y right bottom <<<"$(shown_window appbar)" && [[ -n $x ]]; then
 
   # A key ends the program with status 0.
   wtype -s 1200 q
-  finish
+  await_exit
   [[ $kismo_status == 0 ]] || fail "a key ended the program with status $kismo_status"
 else
   fail "APPBAR: no fortune window: $(cat "$sway_dir/kismo.err")"
@@ -123,7 +119,7 @@ if read -r x y right bottom <<<"$(shown_window center)" && [[ -n $x ]]; then
 else
   fail "CENTER: no fortune window: $(cat "$sway_dir/kismo.err")"
 fi
-finish
+await_exit
 
 # --- random: somewhere inside the output, clear of the bar ----------------
 write_wayland_ini Anywhere
@@ -136,7 +132,7 @@ for run in 1 2 3; do
   else
     fail "random: no fortune window: $(cat "$sway_dir/kismo.err")"
   fi
-  finish
+  await_exit
 done
 
 # --- a fortune taller than the screen: as tall as the area the bar leaves,
@@ -152,7 +148,7 @@ if read -r x y right bottom <<<"$(shown_window tall-fortune)" && [[ -n $x ]]; th
   }
   wait_until 10 scrolled || fail "the wheel did not scroll the tall fortune"
   wtype -s 1200 q
-  finish
+  await_exit
   [[ $kismo_status == 0 ]] || fail "a key ended the tall fortune with status $kismo_status"
 else
   fail "no window for a tall fortune: $(cat "$sway_dir/kismo.err")"
@@ -164,7 +160,7 @@ write_wayland_ini Center 1
 started=$SECONDS
 start_kismo -UFF=one
 if shown_window auto-exit >/dev/null; then
-  finish 30
+  await_exit 30
   [[ $kismo_status == 0 ]] || fail "AutoExit ended with status $kismo_status"
   ((SECONDS - started >= 5)) || fail "AutoExit closed the window after $((SECONDS - started)) s"
 else
@@ -196,7 +192,7 @@ if [[ -n ${center_box:-} ]]; then
     else
       fail "no fortune window over the floating one"
     fi
-    finish
+    await_exit
   else
     fail "the floating window did not appear"
   fi
@@ -225,7 +221,7 @@ if [[ -n ${center_box:-} ]]; then
   else
     fail "scale 2: no fortune window: $(cat "$sway_dir/kismo.err")"
   fi
-  finish
+  await_exit
 fi
 
 # --- the choice of window layer ---------------------------------------------
@@ -257,7 +253,7 @@ if read -r x y right bottom <<<"$(shown_window top-bar-appbar "$top_empty")" && 
 else
   fail "APPBAR under a top bar: no fortune window: $(cat "$sway_dir/kismo.err")"
 fi
-finish
+await_exit
 write_wayland_ini Anywhere
 for run in 1 2; do
   start_kismo -UFF=mixed
@@ -268,9 +264,8 @@ for run in 1 2; do
   else
     fail "random under a top bar: no fortune window: $(cat "$sway_dir/kismo.err")"
   fi
-  finish
+  await_exit
 done
 unset KISMO_PANEL_EDGE
 
-((failures == 0)) && echo "all Wayland window checks passed"
-exit $((failures > 0))
+finish "Wayland window"

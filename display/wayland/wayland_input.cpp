@@ -71,6 +71,22 @@ void WaylandInput::dropKeymap() {
   if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
   keyState_ = nullptr;
   keymap_ = nullptr;
+  keymapText_.clear();
+}
+
+xkb_state* WaylandInput::keys() {
+  if (keyState_ != nullptr || keymapText_.empty() || xkbContext_ == nullptr) return keyState_;
+  keymap_ = xkb_keymap_new_from_buffer(xkbContext_, keymapText_.data(), keymapText_.size(),
+                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  keymapText_.clear();
+  keymapText_.shrink_to_fit();
+  if (keymap_ == nullptr) return nullptr;
+  keyState_ = xkb_state_new(keymap_);
+  if (keyState_ != nullptr) {
+    xkb_state_update_mask(keyState_, modifiers_.depressed, modifiers_.latched, modifiers_.locked, 0, 0,
+                          modifiers_.group);
+  }
+  return keyState_;
 }
 
 void WaylandInput::onCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
@@ -112,12 +128,9 @@ void WaylandInput::onKeymap(void* data, wl_keyboard*, std::uint32_t format, std:
     if (text != MAP_FAILED) {
       // The text ends with a NUL inside `size`; a keymap without one is
       // cut short by the parser rather than read past.
-      self->keymap_ = xkb_keymap_new_from_buffer(self->xkbContext_, static_cast<char*>(text),
-                                                 size - 1, XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
+      self->keymapText_.assign(static_cast<const char*>(text), size - 1);
       munmap(text, size);
     }
-    if (self->keymap_ != nullptr) self->keyState_ = xkb_state_new(self->keymap_);
   }
   close(fd);
 }
@@ -135,21 +148,20 @@ void WaylandInput::onKeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_s
 void WaylandInput::onKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
                          std::uint32_t key, std::uint32_t state) {
   auto* self = static_cast<WaylandInput*>(data);
-  if (state != WL_KEYBOARD_KEY_STATE_PRESSED || self->keyState_ == nullptr ||
-      self->keyboardFocus_ == nullptr) {
-    return;
-  }
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED || self->keyboardFocus_ == nullptr) return;
+  xkb_state* keys = self->keys();
+  if (keys == nullptr) return;
   const xkb_keycode_t code = key + kEvdevToXkb;
-  const xkb_keysym_t sym = xkb_state_key_get_one_sym(self->keyState_, code);
-  const bool producesCharacter = xkb_state_key_get_utf32(self->keyState_, code) != 0;
+  const xkb_keysym_t sym = xkb_state_key_get_one_sym(keys, code);
+  const bool producesCharacter = xkb_state_key_get_utf32(keys, code) != 0;
   self->sink_.onKey(self->keyboardFocus_, keyNameOfSymbol(sym), producesCharacter);
 }
 
 void WaylandInput::onModifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
                                std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
   auto* self = static_cast<WaylandInput*>(data);
-  if (self->keyState_ == nullptr) return;
-  xkb_state_update_mask(self->keyState_, depressed, latched, locked, 0, 0, group);
+  self->modifiers_ = {depressed, latched, locked, group};
+  if (self->keyState_ != nullptr) xkb_state_update_mask(self->keyState_, depressed, latched, locked, 0, 0, group);
 }
 
 void WaylandInput::onRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}

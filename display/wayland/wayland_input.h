@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "display/layer/input.h"
 
@@ -80,6 +81,10 @@ class WaylandInput {
                              std::int32_t discrete);
 
   void dropKeymap();
+  // The keymap's state, compiled from the text the compositor sent at the
+  // first key that needs it: compiling takes milliseconds the first frame
+  // does not wait for. Null when there is no usable keymap.
+  xkb_state* keys();
 
   wl_seat* seat_;
   InputSink& sink_;
@@ -88,6 +93,10 @@ class WaylandInput {
   xkb_context* xkbContext_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* keyState_ = nullptr;
+  std::string keymapText_;  // sent, not compiled yet
+  struct Modifiers {
+    std::uint32_t depressed = 0, latched = 0, locked = 0, group = 0;
+  } modifiers_;
   wl_surface* keyboardFocus_ = nullptr;
   wl_surface* pointerFocus_ = nullptr;
   double pointerX_ = 0;

@@ -129,9 +129,9 @@ void LayeredWindowServices::closeBox() {
 void LayeredWindowServices::processPendingEvents() { waitAndHandle(0); }
 
 int LayeredWindowServices::runEventLoop() {
-  while (form_ != nullptr && waitAndHandle(timer_.millisecondsLeft(now_()))) {
+  while (form_ != nullptr && !programEnded() && waitAndHandle(timer_.millisecondsLeft(now_()))) {
   }
-  if (form_ == nullptr) return 0;
+  if (form_ == nullptr || programEnded()) return 0;
   // The display went away under the window (its server ended, the
   // connection was cut): nobody can close the window any more.
   std::fputs("Kismo: the connection to the display was lost\n", stderr);

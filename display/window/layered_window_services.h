@@ -57,6 +57,8 @@ class LayeredWindowServices final : public WindowServices {
   // Waits for input, or for the next tick while the timer runs, and
   // handles what came. False when the display is gone.
   bool waitAndHandle(int timeoutMs);
+  // True once the program has decided to end, whatever the window shows.
+  bool programEnded() const { return sink_ != nullptr && sink_->programEnded(); }
   void handleQueued();
   void handle(const LayerEvent& event);
   void onKeyPress(FormId form, KeyPress key);

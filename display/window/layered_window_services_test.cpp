@@ -22,6 +22,8 @@ class RecordingSink : public WindowEvents {
   std::vector<std::string> seen;
   void onCharacterKey() override { seen.push_back("key"); }
   void onMouseUp(int button) override { seen.push_back("mouse " + std::to_string(button)); }
+  bool programEnded() const override { return ended; }
+  bool ended = false;
 };
 
 class LayeredWindowTest : public ::testing::Test {
@@ -342,6 +344,14 @@ TEST_F(LayeredWindowTest, TheCountdownRunningOutUnderTheBoxClosesBoth) {
   EXPECT_EQ(services.runEventLoop(), 0);
   EXPECT_EQ(layer.live(FormKind::kMessageBox), nullptr);
   EXPECT_EQ(layer.live(FormKind::kFortune), nullptr);
+}
+
+TEST_F(LayeredWindowTest, TheProgramEndingEndsTheLoopWithTheWindowStillThere) {
+  show(u"Bye");
+  layer.script.push_back([&] { sink.ended = true; });
+  layer.script.push_back([] { FAIL() << "the loop went on after the program ended"; });
+  EXPECT_EQ(services.runEventLoop(), 0);
+  EXPECT_NE(layer.live(FormKind::kFortune), nullptr);
 }
 
 TEST_F(LayeredWindowTest, TheWindowManagerClosingTheWindowEndsTheLoop) {

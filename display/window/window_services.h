@@ -27,6 +27,10 @@ class WindowEvents {
 
   // A mouse button was released on the form or a label (MouseUp).
   virtual void onMouseUp(int button) = 0;
+
+  // True once the program has decided to end (a close, or a failure shown
+  // to the user): the event loop then returns, whatever windows are left.
+  virtual bool programEnded() const { return false; }
 };
 
 class WindowServices {
@@ -79,7 +83,8 @@ class WindowServices {
   // Lets the pending events run once.
   virtual void processPendingEvents() = 0;
 
-  // Runs the event loop until no window is left; returns the exit status.
+  // Runs the event loop until no window is left or the event sink's
+  // program has ended; returns the exit status.
   virtual int runEventLoop() = 0;
 };
 

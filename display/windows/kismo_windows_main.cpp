@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "common/file_system.h"
+#include "common/out_of_memory.h"
+#include "common/program_location.h"
 #include "display/cycle/com_fortune_factory.h"
 #include "display/cycle/fortune_cycle.h"
 #include "display/program/pending_events_export.h"
-#include "display/program/program_end.h"
-#include "display/program/program_location.h"
 #include "display/program/warnings.h"
 #include "display/settings/argument_text.h"
 #include "display/settings/windows_profile_reader.h"
@@ -23,7 +23,9 @@
 
 #include <objbase.h>
 
-int main() {
+namespace {
+
+int run() {
   using namespace kismo;
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const auto commandLine = reinterpret_cast<const char16_t*>(::GetCommandLineW());
@@ -35,7 +37,6 @@ int main() {
                                systemProfileReader(),
                                *windowSource,
                                comFortuneFactory(),
-                               processProgramEnd(),
                                standardErrorWarnings()};
   FortuneCycle cycle(environment);
   const int status = cycle.run();
@@ -43,3 +44,7 @@ int main() {
   ::CoUninitialize();
   return status;
 }
+
+}  // namespace
+
+int main() { return kismo::runReportingOutOfMemory("Kismo", run); }

@@ -7,26 +7,24 @@
 set -uo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/kismo_app_fixture.sh"
-kismo_app_ready "$build" || { echo "kismo, the server, regsvr or strfile is missing: skipped"; exit 77; }
+source "$here/../../testing/kismo_app.sh"
+kismo_app_ready "$build" libkismo-x11.so ||
+  { echo "kismo, the server, regsvr or kismo-fortune-index is missing: skipped"; exit 77; }
 source "$here/xvfb_desktop.sh"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$here/../../testing/verdicts.sh"
 
 # How long to wait for any state the test expects: generous, so that a busy
 # machine only makes the test slower, never fail.
 patience=120
 
 # A program folder of its own with the window plugin beside the program,
-# its own registry and a database made by strfile.
-make_kismo_app "$build" "$desktop_dir" || { echo "the program folder could not be made" >&2; exit 1; }
+# its own registry and a database of three fortunes.
+make_kismo_app "$build" "$desktop_dir" libkismo-x11.so mixed ||
+  { echo "the program folder could not be made" >&2; exit 1; }
 app=$desktop_dir/app
 last=$app/LastFort.txt
-write_ini() { write_kismo_ini "$desktop_dir" "$1"; }
+write_ini() { write_kismo_ini ShowPosition=Center "AutoExit=$1" FontName=Sans FontSize=12; }
 
 start_kismo() {
   "$app/kismo" "$@" >"$desktop_dir/kismo.out" 2>"$desktop_dir/kismo.err" &
@@ -43,7 +41,7 @@ next_window() {
 }
 
 # Waits for the program to end and sets kismo_status to its exit status.
-finish() {
+await_exit() {
   wait_for_exit "$kismo_pid" "$patience"
   kismo_status=$exit_status
 }
@@ -114,7 +112,7 @@ if window=$(next_window); then
     wait_until "$patience" test -s "$last" || fail "the right click wrote no last-fortune file"
     grep -qE 'Fish|Tom|third' "$last" || fail "the last-fortune file holds no fortune: $(cat "$last")"
     xdotool windowactivate --sync "$second" key --clearmodifiers Escape
-    finish
+    await_exit
     [[ $kismo_status == 0 ]] || fail "a key ended the program with status $kismo_status"
   else
     fail "a right click showed no new window"
@@ -133,7 +131,7 @@ if box=$(next_window); then
     fail "a bad colour showed something else than a box: $(xprop -id "$box" _NET_WM_WINDOW_TYPE)"
   screenshot "$box" "$build/artifacts/kismo-bad-colour.png"
   xdotool windowactivate --sync "$box" key --clearmodifiers Return
-  finish
+  await_exit
   [[ $kismo_status == 1 ]] || fail "a bad colour ended the program with status $kismo_status"
   [[ ! -e $last ]] || fail "a bad colour saved a fortune"
 else
@@ -146,11 +144,10 @@ fi
 write_ini 1
 start_window_log || fail "no window log"
 start_kismo
-finish
+await_exit
 [[ $kismo_status == 0 ]] || fail "AutoExit ended with status $kismo_status: $(cat "$desktop_dir/kismo.err")"
 [[ ! -s $desktop_dir/kismo.out ]] || fail "the fortune went to standard output, not to a window"
 window_log_synced || fail "the window log did not catch up"
 [[ $(framed_windows | wc -l) == 1 ]] || fail "no window with AutoExit on: $(framed_windows)"
 
-((failures == 0)) && echo "all kismo window checks passed"
-exit $((failures > 0))
+finish "kismo window"

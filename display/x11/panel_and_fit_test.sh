@@ -12,11 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_desktop.sh"
 mkdir -p "$build/artifacts"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$here/../../testing/verdicts.sh"
 
 geometry() {  # prints "X Y WIDTH HEIGHT" of window $1
   xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
@@ -148,5 +144,4 @@ for name in "${!samples[@]}"; do
   close_shown
 done
 
-((failures == 0)) && echo "all panel and fit checks passed"
-exit $((failures > 0))
+finish "panel and fit"

@@ -7,11 +7,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_desktop.sh"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$here/../../testing/verdicts.sh"
 
 # How long to wait for any state the test expects: generous, so that a busy
 # machine only makes the test slower, never fail.
@@ -51,7 +47,7 @@ fortune_window() {
 }
 
 # Waits for the program to end and sets check_status to its exit status.
-finish() {
+await_exit() {
   wait_for_exit "$check_pid" "$patience"
   check_status=$exit_status
 }
@@ -102,7 +98,7 @@ if window=$(fortune_window 1); then
   sleep 0.3
   printed key && fail "F2 closed the window"
   xdotool key --clearmodifiers Escape
-  finish; [[ $check_status == 0 ]] || fail "a key did not end the program with status 0"
+  await_exit; [[ $check_status == 0 ]] || fail "a key did not end the program with status 0"
   printed key || fail "the key was not seen"
   printed "exit 0" || fail "the event loop did not end with no window left"
 else
@@ -117,7 +113,7 @@ size_of() {  # TEXT NUMBER [OPTION...]
   window=$(fortune_window 1) || { fail "no window for '$1'"; return; }
   geometry "$window" | awk '{print $3, $4}'
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 }
 read -r w1 h1 <<<"$(size_of "mmmmmmmmmm" 1)"
 read -r w2 h2 <<<"$(size_of 'mmmmmmmmmmmmmmmmmmmm\nm' 2)"
@@ -152,7 +148,7 @@ if window=$(fortune_window 1); then
     fail "the button face is $(colour_at "$shot" $((width - 4)) $((height - 4)))"
   convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*0,\s*0\)|#000000' || fail "no pixel of the text is black"
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 else
   fail "the window for the system colours did not show"
 fi
@@ -179,7 +175,7 @@ if window=$(fortune_window 1); then
     fail "the back colour is $(colour_at "$shot" $((width - 4)) $((height - 4))), not red"
   convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*255,\s*0\)|#00FF00' || fail "no pixel of the text is green"
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 else
   fail "the window for the colours did not show"
 fi
@@ -191,7 +187,7 @@ if first=$(fortune_window 1); then
   if second=$(fortune_window 2); then
     [[ $second != "$first" ]] || fail "the right click kept the old window"
     xdotool mousemove --window "$second" 1 1 click 1
-    finish; [[ $check_status == 0 ]] || fail "a left click did not end the program with status 0"
+    await_exit; [[ $check_status == 0 ]] || fail "a left click did not end the program with status 0"
     printed "mouse 2" && printed "mouse 1" || fail "clicks not seen: $(cat "$check_out")"
   else
     fail "a right click did not show a new window"
@@ -219,7 +215,7 @@ if window=$(fortune_window 1); then
     printed key && fail "$keys reached the close handlers"
   done
   xdotool windowactivate --sync "$window" key --clearmodifiers x
-  finish; [[ $check_status == 0 ]] || fail "a key after the box did not end the program"
+  await_exit; [[ $check_status == 0 ]] || fail "a key after the box did not end the program"
 else
   fail "the window for F1 did not show"
 fi
@@ -229,7 +225,7 @@ fi
 # briefly it lives; nothing but the countdown closes it.
 start_window_log || fail "no window log"
 run_check autoexit --autoexit=5
-finish; [[ $check_status == 0 ]] || fail "the countdown ended the program with status $check_status"
+await_exit; [[ $check_status == 0 ]] || fail "the countdown ended the program with status $check_status"
 printed "exit 0" || fail "the countdown did not end the event loop"
 printed key || printed "mouse.*" && fail "the window was closed by input, not by the countdown"
 window_log_synced || fail "the window log did not catch up"
@@ -240,7 +236,7 @@ window_log_synced || fail "the window log did not catch up"
 # box at once, as F1 does, so the countdown cannot run out before it.
 start_window_log || fail "no window log"
 run_check help_countdown --autoexit=5 --information-box
-finish; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
+await_exit; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
 [[ $(tr '\n' ' ' <"$check_out") == "shown 1 box closed exit 0 " ]] ||
   fail "the countdown did not close the box with the window: $(cat "$check_out")"
 window_log_synced || fail "the window log did not catch up"
@@ -251,7 +247,7 @@ window_log_synced || fail "the window log did not catch up"
 run_check wm_close
 if window=$(fortune_window 1); then
   xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-  finish; [[ $check_status == 0 ]] || fail "closing through the window manager ended with status $check_status"
+  await_exit; [[ $check_status == 0 ]] || fail "closing through the window manager ended with status $check_status"
 else
   fail "the window for Alt+F4 did not show"
 fi
@@ -264,7 +260,7 @@ appbar_bottom() {
   window=$(fortune_window 1) || { fail "no window for APPBAR"; return; }
   geometry "$window" | awk '{print $1 + $3 / 2, $2 + $4}'
   xdotool key --clearmodifiers q
-  finish
+  await_exit
 }
 read -r centre bottom <<<"$(appbar_bottom 1)"
 ((bottom == screen_height)) || fail "APPBAR without a panel: bottom at $bottom, wanted $screen_height"
@@ -289,11 +285,37 @@ for style in 16 64; do
     box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
     [[ $style == 16 ]] && screenshot "$box" "$build/artifacts/message-box.png"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
-    finish; [[ $check_status == 0 ]] || fail "message box style $style did not close on Return"
+    await_exit; [[ $check_status == 0 ]] || fail "message box style $style did not close on Return"
   else
     fail "no message box for style $style"
   fi
 done
 
-((failures == 0)) && echo "all fortune window checks passed"
-exit $((failures > 0))
+# The font cache changes nothing that is seen: the same text with a
+# fallback font looks alike with no cache, with the one the first window
+# left, with a broken one and with one that cannot be written.
+cache_shot() {  # NAME: a screenshot of the text's window
+  run_check "cache_$1" --text='Fish & chips, 日本語' --mode=center
+  local window
+  window=$(fortune_window 1) || { fail "no window with the font cache $1"; return; }
+  screenshot "$window" "$desktop_dir/cache_$1.png"
+  xdotool key --clearmodifiers q
+  await_exit
+}
+font_cache=$XDG_CACHE_HOME/kismo/fonts
+rm -rf "$XDG_CACHE_HOME/kismo"
+cache_shot none
+[[ -s $font_cache ]] || fail "the window left no font cache in $font_cache"
+cache_shot kept
+printf 'kismo-fonts 1\nface\t0\t1\t2\t3\t/nowhere\nend\n' >"$font_cache"
+cache_shot broken
+rm -rf "$XDG_CACHE_HOME/kismo"
+echo "a file where the cache folder goes" >"$XDG_CACHE_HOME/kismo"
+cache_shot unwritable
+rm -f "$XDG_CACHE_HOME/kismo"
+for shot in kept broken unwritable; do
+  differing=$(compare -metric AE "$desktop_dir/cache_none.png" "$desktop_dir/cache_$shot.png" null: 2>&1)
+  [[ $differing == 0 ]] || fail "with the font cache $shot the window differs in $differing pixels"
+done
+
+finish "fortune window"

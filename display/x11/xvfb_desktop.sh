@@ -46,8 +46,10 @@ start_desktop() {
   export DISPLAY=:$(head -n1 "$number_file")
   export XDG_RUNTIME_DIR=$desktop_dir/runtime
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-  # openbox keeps a log in its cache folder: the desktop's own, not the user's.
-  XDG_CACHE_HOME=$desktop_dir/cache openbox --sm-disable >/dev/null 2>&1 &
+  # Cache folders (openbox's log, Kismo's font cache) are the desktop's own,
+  # not the user's.
+  export XDG_CACHE_HOME=$desktop_dir/cache
+  openbox --sm-disable >/dev/null 2>&1 &
   desktop_pids+=($!)
   watch_desktop "${desktop_pids[@]}"
   wait_until 120 window_manager_running || { echo "openbox did not start" >&2; return 1; }

@@ -424,7 +424,8 @@ TEST(ZelnorLibrary, ExportsJustTheFourEntryPointsAndNeedsNoLibraryOfOurs) {
   const auto symbols = runCommand("nm -D --defined-only '" + kLibrary + "' | awk '{print $3}'");
   EXPECT_EQ(symbols, "DllCanUnloadNow\nDllGetClassObject\nDllRegisterServer\nDllUnregisterServer\n");
   const auto needed = runCommand("readelf -d '" + kLibrary + "' | sed -n 's/.*(NEEDED).*\\[\\(.*\\)\\]/\\1/p'");
-  std::set<std::string> system = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"};
+  std::set<std::string> system = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6",
+                                  "ld-linux-x86-64.so.2"};
 #if defined(__SANITIZE_ADDRESS__)
   // A sanitized build links the sanitizers' runtimes into every library.
   system.insert({"libasan.so.8", "libubsan.so.1"});

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # A fortune from the shell: regsvr and dispcall with libzelnor.so, on a
-# database made by strfile, in a registry of its own.
+# database of one fortune, in a registry of its own.
 set -u
 build=$1
 . "$(dirname "$0")/../../testing/checks.sh"
+. "$(dirname "$0")/../../testing/fortune_database.sh"
 
 mkdir "$work/fortunes"
 printf 'Two lines\nof wisdom.\n%%\n' >"$work/fortunes/wisdom"
-strfile -s "$work/fortunes/wisdom" "$work/fortunes/wisdom.dat" || exit 1
-# The server reads index layout version 1; strfile writes a later one.
-printf '\000\000\000\001' | dd of="$work/fortunes/wisdom.dat" bs=1 conv=notrunc status=none
+index_fortunes "$build" "$work/fortunes/wisdom" || exit 1
 "$build/kismo-regsvr" "$build/libzelnor.so" >/dev/null || exit 1
 
 "$build/kismo-dispcall" -0 Zelnor.Fortune "sFortuneDir=$work/fortunes" sFortune iFortuneLen LastError >"$work/out"

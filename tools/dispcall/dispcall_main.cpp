@@ -18,7 +18,8 @@
 #include <string>
 
 #include "common/file_system.h"
-#include "common/installation.h"
+#include "common/out_of_memory.h"
+#include "common/program_location.h"
 #include "common/text.h"
 #include "common/version.h"
 #include "hosting/bstr.h"
@@ -213,9 +214,7 @@ int runCalls(const Options& options, int argc, char** argv) {
   return std::fflush(stdout) == 0 ? status : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Options options;
   switch (parseOptions(argc, argv, options)) {
     case Request::kHelp:
@@ -232,4 +231,10 @@ int main(int argc, char** argv) {
       break;
   }
   return runCalls(options, argc, argv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kismo::runReportingOutOfMemory("kismo-dispcall", [&] { return run(argc, argv); });
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/out_of_memory.h"
 #include "common/version.h"
 #include "tools/fortune_index/fortune_import.h"
 #include "tools/fortune_index/index_builder.h"
@@ -77,9 +78,7 @@ int importFolder(const std::vector<std::string>& args) {
              : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << kUsage;
@@ -114,4 +113,10 @@ int main(int argc, char** argv) {
     return usageError("name one text file and at most one index file");
   }
   return indexOne(arguments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kismo::runReportingOutOfMemory("kismo-fortune-index", [&] { return run(argc, argv); });
 }

@@ -13,6 +13,8 @@
 
 #include "common/file_system.h"
 #include "common/installation.h"
+#include "common/out_of_memory.h"
+#include "common/program_location.h"
 #include "common/text.h"
 #include "common/version.h"
 #include "hosting/registry.h"
@@ -34,9 +36,7 @@ int usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   using namespace kismo;
   auto action = hosting::RegistrationAction::Register;
   bool machineWide = false;
@@ -75,4 +75,10 @@ int main(int argc, char** argv) {
               action == hosting::RegistrationAction::Register ? "registered" : "unregistered",
               argv[next], encodeUtf8(hosting::registryPath()).c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kismo::runReportingOutOfMemory("kismo-regsvr", [&] { return run(argc, argv); });
 }

@@ -73,6 +73,8 @@ start_sway_desktop() {
   sway_compositor_pid=$!
   sway_pids+=($!)
   export XDG_RUNTIME_DIR=$runtime
+  # The clients' cache (Kismo's font cache) is the desktop's own.
+  export XDG_CACHE_HOME=$sway_dir/cache
   unset DISPLAY
   wait_until 20 compgen -G "$runtime/wayland-*.lock" ||
     { echo "sway did not start:" >&2; cat "$sway_dir/sway.log" >&2; return 1; }

@@ -1,4 +1,4 @@
-#include "display/program/program_location.h"
+#include "common/program_location.h"
 
 #include <algorithm>
 
@@ -24,10 +24,6 @@ ProgramLocation programLocationOf(std::u16string_view executablePath) {
   return location;
 }
 
-std::u16string pathInDirectory(std::u16string_view directory, std::u16string_view name) {
-  std::u16string path(directory);
-  if (path.empty() || !isDirectorySeparator(path.back())) path += kDirectorySeparator;
-  return path + std::u16string(name);
-}
+std::u16string runningProgramDirectory() { return currentProgramLocation().directory; }
 
 }  // namespace kismo

@@ -1,10 +1,11 @@
-#include "display/program/program_location.h"
+#include "common/program_location.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/paths.h"
 #include "common/text.h"
 
 namespace kismo {
@@ -28,11 +29,6 @@ TEST(ProgramLocationTest, SplitsDirectoryAndNameWithoutExtension) {
   }
 }
 
-TEST(ProgramLocationTest, JoinsWithOneSlash) {
-  EXPECT_EQ(pathInDirectory(u"/", u"LastFort.txt"), u"/LastFort.txt");
-  EXPECT_EQ(pathInDirectory(u"/opt/kismo", u"LastFort.txt"), u"/opt/kismo/LastFort.txt");
-}
-
 TEST(ProgramLocationTest, RunningProgramIsFoundFromTheProcessNotTheCurrentDirectory) {
   const char* build = std::getenv("KISMO_BUILD_DIR");
   if (build == nullptr) GTEST_SKIP() << "KISMO_BUILD_DIR not set";
@@ -40,9 +36,23 @@ TEST(ProgramLocationTest, RunningProgramIsFoundFromTheProcessNotTheCurrentDirect
   std::filesystem::current_path("/");
   const auto location = currentProgramLocation();
   std::filesystem::current_path(previous);
-  EXPECT_EQ(location.name, u"display_tests");
+  EXPECT_EQ(location.name, u"common_tests");
   EXPECT_EQ(std::filesystem::path(encodeUtf8(location.directory)),
             std::filesystem::canonical(build));
+}
+
+TEST(ProgramLocationTest, TheRunningProgramsDirectoryIsAbsoluteWithoutATrailingSlash) {
+  const auto directory = runningProgramDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_EQ(directory.front(), u'/');
+  EXPECT_NE(directory.back(), u'/');
+}
+
+TEST(PathsTest, JoinsWithOneSlash) {
+  EXPECT_EQ(pathInDirectory(u"/", u"LastFort.txt"), u"/LastFort.txt");
+  EXPECT_EQ(pathInDirectory(u"/opt/kismo", u"LastFort.txt"), u"/opt/kismo/LastFort.txt");
+  EXPECT_EQ(pathInDirectory(u"/opt/kismo/", u"LastFort.txt"), u"/opt/kismo/LastFort.txt");
+  EXPECT_EQ(pathInDirectory(std::string_view("relative"), "x.dat"), "relative/x.dat");
 }
 
 }  // namespace

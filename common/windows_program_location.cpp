@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "display/program/program_location.h"
+#include "common/program_location.h"
 
 namespace kismo {
 

@@ -20,11 +20,11 @@ struct ProgramLocation {
 // process (/proc/self/exe on Linux, GetModuleFileNameW on Windows).
 ProgramLocation currentProgramLocation();
 
+// The directory of currentProgramLocation().
+std::u16string runningProgramDirectory();
+
 // The location for an executable path: its directory and its name without
 // the extension (the part from the last "." on, unless the name starts there).
 ProgramLocation programLocationOf(std::u16string_view executablePath);
-
-// `name` inside `directory`, with one separator between them.
-std::u16string pathInDirectory(std::u16string_view directory, std::u16string_view name);
 
 }  // namespace kismo

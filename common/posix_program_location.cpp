@@ -2,7 +2,7 @@
 #include <system_error>
 
 #include "common/text.h"
-#include "display/program/program_location.h"
+#include "common/program_location.h"
 
 namespace kismo {
 
