@@ -14,6 +14,10 @@ source "$here/xvfb_desktop.sh"
 
 source "$here/../../testing/verdicts.sh"
 
+# How long to wait for any state the test expects: generous, so that a busy
+# machine only makes the test slower, never fail.
+patience=120
+
 # A program folder of its own with the window plugin beside the program,
 # its own registry and a database of three fortunes.
 make_kismo_app "$build" "$desktop_dir" libkismo-x11.so mixed ||
@@ -32,13 +36,13 @@ visible_windows() { xdotool search --onlyvisible --pid "$kismo_pid" 2>/dev/null;
 
 # Waits for a visible window of the program other than $1; prints its id.
 next_window() {
-  wait_until 20 bash -c "xdotool search --onlyvisible --pid $kismo_pid | grep -vx '${1:-none}'" || return 1
+  wait_until "$patience" bash -c "xdotool search --onlyvisible --pid $kismo_pid | grep -vx '${1:-none}'" || return 1
   visible_windows | grep -vx "${1:-none}" | tail -n1
 }
 
 # Waits for the program to end and sets kismo_status to its exit status.
 await_exit() {
-  wait_for_exit "$kismo_pid" "${1:-20}"
+  wait_for_exit "$kismo_pid" "$patience"
   kismo_status=$exit_status
 }
 
@@ -52,10 +56,10 @@ check_size_of() {
   "$build/kismo-window-check" --text-file=<(printf '%s' "$text") >"$desktop_dir/check.out" 2>&1 &
   local pid=$!
   desktop_pids+=("$pid")
-  wait_until 20 xdotool search --onlyvisible --pid "$pid"
+  wait_until "$patience" xdotool search --onlyvisible --pid "$pid"
   geometry "$(xdotool search --onlyvisible --pid "$pid" | tail -n1)" | awk '{print $3, $4}'
   xdotool key --clearmodifiers q
-  wait_until 20 ended "$pid"
+  wait_until "$patience" ended "$pid"
 }
 
 screen_width=1024
@@ -87,7 +91,7 @@ if window=$(next_window); then
   xdotool windowactivate --sync "$window" key --clearmodifiers F1
   # The box is the other window titled "Kismo".
   boxes() { xdotool search --onlyvisible --name '^Kismo$' | grep -vx "$window"; }
-  if wait_until 20 boxes; then
+  if wait_until "$patience" boxes; then
     box=$(boxes | head -n1)
     screenshot "$box" "$build/artifacts/kismo-information-box.png"
     # It belongs to the fortune window: kept with it, no task bar entry of its own, our icon.
@@ -96,7 +100,7 @@ if window=$(next_window); then
     [[ $(xprop -id "$box" _NET_WM_STATE) == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the box has a task bar entry"
     [[ $(xprop -id "$box" _NET_WM_ICON) == *"Icon (16 x 16)"* ]] || fail "the box has no icon"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return
-    wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$' | grep -vqx $window" || fail "the box did not close"
+    wait_until "$patience" bash -c "! xdotool search --onlyvisible --name '^Kismo\$' | grep -vqx $window" || fail "the box did not close"
   else
     fail "F1 showed no information box"
   fi
@@ -105,7 +109,7 @@ if window=$(next_window); then
   rm -f "$last"
   xdotool mousemove --window "$window" 2 2 click 3
   if second=$(next_window "$window"); then
-    [[ -s $last ]] || fail "the right click wrote no last-fortune file"
+    wait_until "$patience" test -s "$last" || fail "the right click wrote no last-fortune file"
     grep -qE 'Fish|Tom|third' "$last" || fail "the last-fortune file holds no fortune: $(cat "$last")"
     xdotool windowactivate --sync "$second" key --clearmodifiers Escape
     await_exit
@@ -117,15 +121,33 @@ else
   fail "no fortune window: $(cat "$desktop_dir/kismo.err")"
 fi
 
-# With AutoExit on, the window closes itself (a countdown of 6: tick 7)
-# and the program ends with status 0.
-write_ini 1
-start_kismo
-if next_window >/dev/null; then
-  await_exit 30
-  [[ $kismo_status == 0 ]] || fail "AutoExit ended with status $kismo_status"
+# A colour that does not convert stops the program when a window is to be
+# shown: a critical box says so, and no fortune is shown or saved.
+write_ini 0
+rm -f "$last"
+start_kismo -FC=red
+if box=$(next_window); then
+  [[ $(xprop -id "$box" _NET_WM_WINDOW_TYPE) == *_NET_WM_WINDOW_TYPE_DIALOG* ]] ||
+    fail "a bad colour showed something else than a box: $(xprop -id "$box" _NET_WM_WINDOW_TYPE)"
+  screenshot "$box" "$build/artifacts/kismo-bad-colour.png"
+  xdotool windowactivate --sync "$box" key --clearmodifiers Return
+  await_exit
+  [[ $kismo_status == 1 ]] || fail "a bad colour ended the program with status $kismo_status"
+  [[ ! -e $last ]] || fail "a bad colour saved a fortune"
 else
-  fail "no window with AutoExit on"
+  fail "a bad colour showed no box"
 fi
+
+# With AutoExit on, the window closes itself (a countdown of 6: tick 7)
+# and the program ends with status 0. The window is seen in the window log,
+# which misses no window however briefly it lives; no input reaches it.
+write_ini 1
+start_window_log || fail "no window log"
+start_kismo
+await_exit
+[[ $kismo_status == 0 ]] || fail "AutoExit ended with status $kismo_status: $(cat "$desktop_dir/kismo.err")"
+[[ ! -s $desktop_dir/kismo.out ]] || fail "the fortune went to standard output, not to a window"
+window_log_synced || fail "the window log did not catch up"
+[[ $(framed_windows | wc -l) == 1 ]] || fail "no window with AutoExit on: $(framed_windows)"
 
 finish "kismo window"

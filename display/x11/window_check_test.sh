@@ -9,6 +9,10 @@ source "$here/xvfb_desktop.sh"
 
 source "$here/../../testing/verdicts.sh"
 
+# How long to wait for any state the test expects: generous, so that a busy
+# machine only makes the test slower, never fail.
+patience=120
+
 # run_check NAME ARGS...: starts the driver in the background; sets
 # check_pid and check_out (its standard output).
 run_check() {
@@ -22,7 +26,14 @@ run_check() {
 
 printed() { grep -qx "$1" "$check_out"; }
 
-pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+# colour_at FILE X Y: the colour of a pixel of a picture, as #RRGGBB.
+colour_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+
+# shot_until WINDOW FILE X Y COLOUR: takes screenshots of the window into
+# FILE until its pixel X,Y has COLOUR, as a window's first paint may come
+# late on a busy machine; false when it never does.
+shot_until() { wait_until "$patience" shot_shows "$@"; }
+shot_shows() { import -window "$1" "$2" && [[ $(colour_at "$2" "$3" "$4") == "$5" ]]; }
 
 # The visible windows titled "Kismo" other than window $1: the message
 # boxes (the fortune window carries the title too).
@@ -30,14 +41,14 @@ boxes() { xdotool search --onlyvisible --name '^Kismo$' | grep -vx "${1:-none}";
 
 # The window id of the driver's fortune window number N once it is mapped.
 fortune_window() {
-  wait_until 20 printed "shown $1" || return 1
-  wait_until 20 xdotool search --onlyvisible --pid "$check_pid" --class kismo
+  wait_until "$patience" printed "shown $1" || return 1
+  wait_until "$patience" xdotool search --onlyvisible --pid "$check_pid" --class kismo
   xdotool search --onlyvisible --pid "$check_pid" --class kismo | tail -n1
 }
 
 # Waits for the program to end and sets check_status to its exit status.
 await_exit() {
-  wait_for_exit "$check_pid" 20
+  wait_for_exit "$check_pid" "$patience"
   check_status=$exit_status
 }
 
@@ -132,10 +143,9 @@ read -r wamp10 _ <<<"$(size_of '&&&&&&&&&&' 8)"
 run_check system_colours --text="IIII"
 if window=$(fortune_window 1); then
   shot=$build/artifacts/fortune-window-system-colours.png
-  screenshot "$window" "$shot"
   read -r _ _ width height <<<"$(geometry "$window")"
-  face=$(convert "$shot" -crop "1x1+$((width - 4))+$((height - 4))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
-  [[ $face == "#EFEFEF" ]] || fail "the button face is $face"
+  shot_until "$window" "$shot" $((width - 4)) $((height - 4)) "#EFEFEF" ||
+    fail "the button face is $(colour_at "$shot" $((width - 4)) $((height - 4)))"
   convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*0,\s*0\)|#000000' || fail "no pixel of the text is black"
   xdotool key --clearmodifiers q
   await_exit
@@ -160,10 +170,9 @@ xprop -root -remove RESOURCE_MANAGER
 run_check colours --text="IIII" --fore=0x00FF00 --back=0x0000FF
 if window=$(fortune_window 1); then
   shot=$build/artifacts/fortune-window-colours.png
-  screenshot "$window" "$shot"
   read -r _ _ width height <<<"$(geometry "$window")"
-  [[ $(pixel "$shot" $((width - 4)) $((height - 4))) == *"(255,0,0)" || $(pixel "$shot" $((width - 4)) $((height - 4))) == red ]] ||
-    fail "the back colour is $(pixel "$shot" $((width - 4)) $((height - 4))), not red"
+  shot_until "$window" "$shot" $((width - 4)) $((height - 4)) "#FF0000" ||
+    fail "the back colour is $(colour_at "$shot" $((width - 4)) $((height - 4))), not red"
   convert "$shot" -format %c histogram:info: | grep -qE '\(\s*0,\s*255,\s*0\)|#00FF00' || fail "no pixel of the text is green"
   xdotool key --clearmodifiers q
   await_exit
@@ -193,12 +202,12 @@ run_check help --text="Help me"
 if window=$(fortune_window 1); then
   for keys in F1 shift+F1; do
     xdotool key --clearmodifiers "$keys"
-    if wait_until 20 boxes "$window"; then
+    if wait_until "$patience" boxes "$window"; then
       box=$(boxes "$window" | head -n1)
       above "$box" "$window" || fail "$keys: the box lies under the topmost fortune window"
       [[ $keys == F1 ]] && screenshot "$box" "$build/artifacts/information-box.png"
       xdotool windowactivate --sync "$box" key --clearmodifiers Return 2>/dev/null
-      wait_until 20 bash -c "! xdotool search --onlyvisible --name '^Kismo\$' | grep -vqx $window" || fail "$keys: the box did not close"
+      wait_until "$patience" bash -c "! xdotool search --onlyvisible --name '^Kismo\$' | grep -vqx $window" || fail "$keys: the box did not close"
     else
       fail "$keys did not show the information box"
     fi
@@ -212,25 +221,26 @@ else
 fi
 
 # With the countdown armed the window closes itself, and the program ends.
-run_check autoexit --autoexit=1
-if fortune_window 1 >/dev/null; then
-  await_exit; [[ $check_status == 0 ]] || fail "the countdown did not end the program with status 0"
-  printed "exit 0" || fail "the countdown did not end the event loop"
-else
-  fail "the window for the countdown did not show"
-fi
+# The window is seen in the window log, which misses no window however
+# briefly it lives; nothing but the countdown closes it.
+start_window_log || fail "no window log"
+run_check autoexit --autoexit=5
+await_exit; [[ $check_status == 0 ]] || fail "the countdown ended the program with status $check_status"
+printed "exit 0" || fail "the countdown did not end the event loop"
+printed key || printed "mouse.*" && fail "the window was closed by input, not by the countdown"
+window_log_synced || fail "the window log did not catch up"
+[[ $(framed_windows | wc -l) == 1 ]] || fail "the countdown's window was not shown: $(framed_windows)"
 
 # The countdown running out while the information box is open closes the
-# window under the box and ends the program cleanly.
-run_check help_countdown --autoexit=2
-if fortune_window 1 >/dev/null; then
-  xdotool key --clearmodifiers F1
-  wait_until 20 boxes "$(xdotool search --onlyvisible --pid "$check_pid" --class kismo | head -n1)" ||
-    fail "F1 showed no box before the countdown ran out"
-  await_exit; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
-else
-  fail "the window for the countdown under F1 did not show"
-fi
+# window under the box and ends the program cleanly. The driver opens the
+# box at once, as F1 does, so the countdown cannot run out before it.
+start_window_log || fail "no window log"
+run_check help_countdown --autoexit=5 --information-box
+await_exit; [[ $check_status == 0 ]] || fail "the countdown under the information box ended with status $check_status"
+[[ $(tr '\n' ' ' <"$check_out") == "shown 1 box closed exit 0 " ]] ||
+  fail "the countdown did not close the box with the window: $(cat "$check_out")"
+window_log_synced || fail "the window log did not catch up"
+[[ $(framed_windows | wc -l) == 2 ]] || fail "the window and its box were not both shown: $(framed_windows)"
 
 # Closed by the window manager (Alt+F4), the window is gone and the
 # program ends as when the countdown closes it.
@@ -256,11 +266,11 @@ read -r centre bottom <<<"$(appbar_bottom 1)"
 ((bottom == screen_height)) || fail "APPBAR without a panel: bottom at $bottom, wanted $screen_height"
 xmessage -geometry "${screen_width}x40+0+$((screen_height - 40))" panel >/dev/null 2>&1 &
 desktop_pids+=($!)
-if wait_until 20 xdotool search --onlyvisible --class xmessage; then
+if wait_until "$patience" xdotool search --onlyvisible --class xmessage; then
   panel=$(xdotool search --onlyvisible --class xmessage | head -n1)
   xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c \
     -set _NET_WM_STRUT_PARTIAL "0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, $((screen_width - 1))"
-  wait_until 20 bash -c "xprop -root _NET_WORKAREA | grep -q ', $((screen_height - 40)),'"
+  wait_until "$patience" bash -c "xprop -root _NET_WORKAREA | grep -q ', $((screen_height - 40)),'"
   read -r centre bottom <<<"$(appbar_bottom 2)"
   ((bottom == screen_height - 40)) || fail "APPBAR above a bottom panel: bottom at $bottom, wanted $((screen_height - 40))"
   ((${centre%.*} - screen_width / 2 <= 1 && screen_width / 2 - ${centre%.*} <= 1)) || fail "APPBAR: not centred along the panel ($centre)"
@@ -271,7 +281,7 @@ fi
 # A message box captioned "Kismo" ends when OK is pressed.
 for style in 16 64; do
   run_check "message$style" --message='Something went wrong & <b>badly</b>' --style=$style
-  if wait_until 20 xdotool search --onlyvisible --name '^Kismo$'; then
+  if wait_until "$patience" xdotool search --onlyvisible --name '^Kismo$'; then
     box=$(xdotool search --onlyvisible --name '^Kismo$' | head -n1)
     [[ $style == 16 ]] && screenshot "$box" "$build/artifacts/message-box.png"
     xdotool windowactivate --sync "$box" key --clearmodifiers Return

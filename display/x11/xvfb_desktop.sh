@@ -34,14 +34,15 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
-# start_desktop [WIDTHxHEIGHT]: exports DISPLAY once the window manager runs.
+# start_desktop [WIDTHxHEIGHT]: exports DISPLAY once the window manager runs
+# (waiting long for either: a busy machine starts them slowly).
 start_desktop() {
   local size=${1:-1024x768}
   local number_file=$desktop_dir/display
   : >"$number_file"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   desktop_pids+=($!)
-  wait_until 20 test -s "$number_file" || { echo "Xvfb did not start" >&2; return 1; }
+  wait_until 120 test -s "$number_file" || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=:$(head -n1 "$number_file")
   export XDG_RUNTIME_DIR=$desktop_dir/runtime
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
@@ -51,7 +52,7 @@ start_desktop() {
   openbox --sm-disable >/dev/null 2>&1 &
   desktop_pids+=($!)
   watch_desktop "${desktop_pids[@]}"
-  wait_until 20 window_manager_running || { echo "openbox did not start" >&2; return 1; }
+  wait_until 120 window_manager_running || { echo "openbox did not start" >&2; return 1; }
 }
 
 # screenshot WINDOW FILE: the window as drawn, once its first paint is done.
