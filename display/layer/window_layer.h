@@ -63,11 +63,20 @@ struct Panel {
 // when the platform knows where it lies (else the program reads it from
 // the work area); and the screen's logical dots per inch (96 unless the
 // desktop says more).
+// The width and height of a dialog window's frame, in pixels.
+struct FrameSize {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
 struct ScreenInfo {
   PixelRect screen;
   PixelRect workArea;
   std::optional<Panel> panel;
   double dotsPerInch = 96;
+  // The dialog frame where the platform says how wide it is (Windows'
+  // system metrics); without it, 3 pixels at 96 dots per inch, scaled.
+  std::optional<FrameSize> dialogFrame;
 };
 
 // What the layer reports of a form.

@@ -91,7 +91,7 @@ PixelRect WaylandWindowLayer::screenRect() const {
 // The panel lies where KISMO_PANEL_EDGE says: the compositor anchors a
 // fortune there, so the program places it there too.
 ScreenInfo WaylandWindowLayer::screen() {
-  return {screenRect(), workArea_, panelFor(panelEdge_, workArea_), kBaseDotsPerInch * scale()};
+  return {screenRect(), workArea_, panelFor(panelEdge_, workArea_), kBaseDotsPerInch * scale(), std::nullopt};
 }
 
 FontMetrics WaylandWindowLayer::fontMetrics(const FontRequest& font) {

@@ -33,7 +33,7 @@ class FakeWindowLayer : public WindowLayer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  ScreenInfo info{{0, 0, 640, 480}, {0, 0, 640, 450}, std::nullopt, 96};
+  ScreenInfo info{{0, 0, 640, 480}, {0, 0, 640, 450}, std::nullopt, 96, std::nullopt};
   std::map<FormId, FakeLayerForm> forms;
   // Input the next wait returns.
   std::vector<LayerEvent> input;

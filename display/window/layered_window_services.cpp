@@ -41,8 +41,15 @@ LayeredWindowServices::~LayeredWindowServices() {
   form_.reset();
 }
 
-std::int32_t LayeredWindowServices::dialogFrameX() { return dialogFrame(layer_.screen().dotsPerInch); }
-std::int32_t LayeredWindowServices::dialogFrameY() { return dialogFrame(layer_.screen().dotsPerInch); }
+std::int32_t LayeredWindowServices::dialogFrameX() {
+  const ScreenInfo screen = layer_.screen();
+  return screen.dialogFrame ? screen.dialogFrame->x : dialogFrame(screen.dotsPerInch);
+}
+
+std::int32_t LayeredWindowServices::dialogFrameY() {
+  const ScreenInfo screen = layer_.screen();
+  return screen.dialogFrame ? screen.dialogFrame->y : dialogFrame(screen.dotsPerInch);
+}
 
 void LayeredWindowServices::createWindow() {
   destroyWindow();

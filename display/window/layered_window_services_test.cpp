@@ -131,6 +131,16 @@ TEST_F(LayeredWindowTest, TheFrameAndItsBevelGrowWithTheDotsPerInch) {
   }
 }
 
+TEST_F(LayeredWindowTest, ThePlatformsOwnDialogFrameWinsOverTheDotsPerInch) {
+  layer.info.dotsPerInch = 192;
+  layer.info.dialogFrame = FrameSize{4, 2};
+  EXPECT_EQ(services.dialogFrameX(), 4);
+  EXPECT_EQ(services.dialogFrameY(), 2);
+  const FakeLayerForm& form = show(u"Fish & chips");
+  EXPECT_EQ(form.scene.clientArea.left, 4);
+  EXPECT_EQ(form.scene.clientArea.top, 2);
+}
+
 TEST_F(LayeredWindowTest, PlacingMovesThenRaisesIntoTheTopmostBandThenShows) {
   const FakeLayerForm& form = show(u"Fish & chips", u"appbar");
   EXPECT_EQ(layer.log, (std::vector<std::string>{"move", "topmost", "show"}));

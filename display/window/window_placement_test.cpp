@@ -12,7 +12,7 @@ using testing::ScriptedRandom;
 // A 640 x 480 pixel screen at 15 twips per pixel, with a 30 pixel panel at
 // the bottom.
 ScreenInfo screenWith(std::optional<Panel> panel = std::nullopt, PixelRect workArea = {0, 0, 640, 450}) {
-  return {{0, 0, 640, 480}, workArea, panel, 96};
+  return {{0, 0, 640, 480}, workArea, panel, 96, std::nullopt};
 }
 
 TEST(PlacementModeFor, MatchesTheTwoModesInAnyCaseAndNothingElse) {

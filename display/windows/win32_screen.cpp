@@ -47,6 +47,7 @@ ScreenInfo currentScreen() {
     ::ReleaseDC(nullptr, screen);
   }
   if (info.dotsPerInch <= 0) info.dotsPerInch = 96;
+  info.dialogFrame = FrameSize{::GetSystemMetrics(SM_CXDLGFRAME), ::GetSystemMetrics(SM_CYDLGFRAME)};
   return info;
 }
 

@@ -155,7 +155,8 @@ ScreenInfo X11WindowLayer::screen() {
   return {relativeTo(onScreen, onScreen),
           relativeTo(workAreaOnMonitor(workAreaOf(connection_, *screen_, atoms_->desktop), onScreen), onScreen),
           std::nullopt,
-          dotsPerInch()};
+          dotsPerInch(),
+          std::nullopt};
 }
 
 double X11WindowLayer::dotsPerInch() {
