@@ -54,7 +54,9 @@ WindowLayer* openPlugin(FileSystem& files, const std::u16string& path, OpenedWin
     return nullptr;
   }
   std::u16string why;
-  static std::vector<hosting::SharedLibrary> plugins;
+  // Never destroyed: a layer lives until the process ends, and its library
+  // must not be unloaded under it by the destructors run at exit.
+  static auto& plugins = *new std::vector<hosting::SharedLibrary>;
   auto plugin = hosting::loadSharedLibrary(files, path, hosting::LoadName::held, why);
   const auto open = plugin ? reinterpret_cast<OpenLayerFn>(plugin->findFunction(kWindowLayerEntry)) : nullptr;
   if (open == nullptr) {
