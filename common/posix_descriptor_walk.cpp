@@ -1,4 +1,4 @@
-#include "common/posix_inspected_open.h"
+#include "common/posix_descriptor_walk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // The Linux file system behind the FileSystem interface: thin wrappers over
 // open, lseek, read, stat and readdir, the safe replacement of
 // posix_file_replacement.h for writing and the walk of
-// posix_inspected_open.h. Every descriptor is close-on-exec.
+// posix_descriptor_walk.h. Every descriptor is close-on-exec.
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -16,7 +16,7 @@
 
 #include "common/file_system.h"
 #include "common/posix_file_replacement.h"
-#include "common/posix_inspected_open.h"
+#include "common/posix_descriptor_walk.h"
 #include "common/text.h"
 
 namespace kismo {
