@@ -1,16 +1,5 @@
 # Cross-compiles for i686 Windows with Debian's mingw-w64 (the posix thread
 # model): cmake -S . -B build-win32 --toolchain cmake/mingw-w64-i686.cmake
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(KISMO_MINGW_TRIPLET i686-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${KISMO_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KISMO_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${KISMO_MINGW_TRIPLET}-windres)
-set(KISMO_WIDL ${KISMO_MINGW_TRIPLET}-widl)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${KISMO_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
